@@ -1,0 +1,69 @@
+// Cost of one exchange: the copying mySwap, whose cost grows with the length of
+// the texts, against std::swap, which hands the storage over instead.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+// Defined in main.cpp, which has no header.
+void mySwap(std::int32_t& a, std::int32_t& b);
+void mySwap(std::string& a, std::string& b);
+
+namespace {
+
+// 15 and 16 sit either side of libstdc++'s short-string buffer.
+void textLengths(benchmark::internal::Benchmark* bench)
+{
+    for (const std::int64_t length : {0, 6, 15, 16, 64, 1024, 65536, 1048576}) {
+        bench->Arg(length);
+    }
+}
+
+void mySwapText(benchmark::State& state)
+{
+    const auto length = static_cast<std::size_t>(state.range(0));
+    std::string a(length, 'a');
+    std::string b(length, 'b');
+    for (auto _ : state) {
+        mySwap(a, b);
+        benchmark::DoNotOptimize(a.data());
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void stdSwapText(benchmark::State& state)
+{
+    const auto length = static_cast<std::size_t>(state.range(0));
+    std::string a(length, 'a');
+    std::string b(length, 'b');
+    for (auto _ : state) {
+        std::swap(a, b);
+        benchmark::DoNotOptimize(a.data());
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void mySwapInteger(benchmark::State& state)
+{
+    std::int32_t a = 1;
+    std::int32_t b = 2;
+    for (auto _ : state) {
+        mySwap(a, b);
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+    }
+}
+
+} // namespace
+
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): the
+// registration macros define globals by design.
+BENCHMARK(mySwapText)->Apply(textLengths);
+BENCHMARK(stdSwapText)->Apply(textLengths);
+BENCHMARK(mySwapInteger);
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
+
+BENCHMARK_MAIN();

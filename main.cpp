@@ -1,0 +1,69 @@
+// swap-demo: shows that a routine which receives two variables by reference
+// exchanges their contents in place, so that the caller sees the change.
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+
+void mySwap(std::int32_t& a, std::int32_t& b)
+{
+    const std::int32_t tmp = a;
+    a = b;
+    b = tmp;
+}
+
+void mySwap(std::string& a, std::string& b)
+{
+    // b gets room for a's content first: once a has been overwritten, the last
+    // copy must not need memory, or a's former content would be lost with tmp.
+    b.reserve(a.size());
+    const std::string tmp = a;
+    a = b;
+    b = tmp;
+}
+
+// Ends the line and sends it on at once. The stream keeps only a failure bit,
+// so the reason is read from errno here, where the write happens; the first
+// failure is the one kept, and the stream is cleared so the next line is tried.
+void myEndLine(std::optional<int>& writeError)
+{
+    errno = 0;
+    std::cout << '\n' << std::flush;
+    if (!std::cout) {
+        if (!writeError) {
+            writeError = errno;
+        }
+        std::cout.clear();
+    }
+}
+
+int main()
+{
+    std::string playerA = "mickie";
+    std::string playerB = "minnie";
+    std::optional<int> writeError;
+
+    std::cout << "Values before swap(): " << playerA << ", " << playerB;
+    myEndLine(writeError);
+
+    mySwap(playerA, playerB);
+
+    std::cout << "Values AFTER swap():  " << playerA << ", " << playerB;
+    myEndLine(writeError);
+
+    if (writeError) {
+        // Built whole first, so that it reaches standard error in one write.
+        std::string message = "swap-demo: write error";
+        if (*writeError != 0) {
+            message += ": ";
+            message += std::strerror(*writeError);
+        }
+        message += '\n';
+        std::cerr << message;
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}

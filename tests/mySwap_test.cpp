@@ -1,0 +1,158 @@
+// Unit tests of both forms of mySwap, run against main.cpp's own definitions.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Defined in main.cpp, which has no header.
+void mySwap(std::int32_t& a, std::int32_t& b);
+void mySwap(std::string& a, std::string& b);
+
+namespace {
+
+struct TextCase {
+    std::string name;
+    std::string a;
+    std::string b;
+};
+
+// Longer than any short-string buffer, so the content lives on the heap.
+const std::string heapText(1000, 'h');
+
+const std::vector<TextCase> textCases = {
+    {"TheDemonstrationPair", "mickie", "minnie"},
+    {"DifferentLengths", "a", "a longer text"},
+    {"FirstEmpty", "", "minnie"},
+    {"SecondEmpty", "mickie", ""},
+    {"BothEmpty", "", ""},
+    {"ZeroBytesInside", std::string("ab\0cd", 5), std::string("\0\0x\0", 4)},
+    {"OnlyZeroBytes", std::string(3, '\0'), std::string(1, '\0')},
+    {"BothOnTheHeap", heapText, std::string(40, 'x')},
+    {"HeapAndShort", heapText, "short"},
+    {"ShortAndHeap", "short", heapText},
+};
+
+// Cases are shown by name, in test names and in failure messages.
+void PrintTo(const TextCase& textCase, std::ostream* os)
+{
+    *os << textCase.name;
+}
+
+class MySwapText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(MySwapText, ExchangesTheContentsWhole)
+{
+    const TextCase& param = GetParam();
+    std::string a = param.a;
+    std::string b = param.b;
+
+    mySwap(a, b);
+
+    // std::string compares by length, so lost or extra zero bytes show here.
+    EXPECT_EQ(param.b, a);
+    EXPECT_EQ(param.a, b);
+}
+
+TEST_P(MySwapText, SecondCallRestoresTheOrder)
+{
+    const TextCase& param = GetParam();
+    std::string a = param.a;
+    std::string b = param.b;
+
+    mySwap(a, b);
+    mySwap(a, b);
+
+    EXPECT_EQ(param.a, a);
+    EXPECT_EQ(param.b, b);
+}
+
+INSTANTIATE_TEST_SUITE_P(MySwap, MySwapText, ::testing::ValuesIn(textCases),
+                         ::testing::PrintToStringParamName());
+
+struct IntegerCase {
+    std::string name;
+    std::int32_t a;
+    std::int32_t b;
+};
+
+const std::vector<IntegerCase> integerCases = {
+    {"SmallestAndLargest", std::numeric_limits<std::int32_t>::min(),
+     std::numeric_limits<std::int32_t>::max()},
+    {"LargestAndSmallest", std::numeric_limits<std::int32_t>::max(),
+     std::numeric_limits<std::int32_t>::min()},
+    {"ZeroAndMinusOne", 0, -1},
+    {"EqualValues", 7, 7},
+};
+
+void PrintTo(const IntegerCase& integerCase, std::ostream* os)
+{
+    *os << integerCase.name;
+}
+
+class MySwapInteger : public ::testing::TestWithParam<IntegerCase> {};
+
+TEST_P(MySwapInteger, ExchangesTheValues)
+{
+    const IntegerCase& param = GetParam();
+    std::int32_t a = param.a;
+    std::int32_t b = param.b;
+
+    mySwap(a, b);
+
+    EXPECT_EQ(param.b, a);
+    EXPECT_EQ(param.a, b);
+}
+
+TEST_P(MySwapInteger, SecondCallRestoresTheOrder)
+{
+    const IntegerCase& param = GetParam();
+    std::int32_t a = param.a;
+    std::int32_t b = param.b;
+
+    mySwap(a, b);
+    mySwap(a, b);
+
+    EXPECT_EQ(param.a, a);
+    EXPECT_EQ(param.b, b);
+}
+
+INSTANTIATE_TEST_SUITE_P(MySwap, MySwapInteger, ::testing::ValuesIn(integerCases),
+                         ::testing::PrintToStringParamName());
+
+TEST(MySwap, TextSwappedWithItselfKeepsItsContent)
+{
+    for (const std::string& original : {std::string("mickie"), heapText}) {
+        std::string text = original;
+        mySwap(text, text);
+        EXPECT_EQ(original, text);
+    }
+}
+
+TEST(MySwap, IntegerSwappedWithItselfKeepsItsValue)
+{
+    std::int32_t value = std::numeric_limits<std::int32_t>::min();
+    mySwap(value, value);
+    EXPECT_EQ(std::numeric_limits<std::int32_t>::min(), value);
+}
+
+// The exchange copies content; handing the heap buffers over, as std::swap
+// does, would leave each variable with the other's storage.
+TEST(MySwap, TextKeepsItsOwnStorage)
+{
+    std::string a(100, 'a');
+    std::string b(100, 'b');
+    const char* const storageOfA = a.data();
+    const char* const storageOfB = b.data();
+
+    mySwap(a, b);
+
+    EXPECT_EQ(std::string(100, 'b'), a);
+    EXPECT_EQ(std::string(100, 'a'), b);
+    EXPECT_NE(storageOfB, a.data());
+    EXPECT_NE(storageOfA, b.data());
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#!/usr/bin/env bats
+# The normal run: exactly two lines on stdout, each sent as soon as it is complete.
+
+load helpers
+
+@test "the expected output is the 74 bytes of two 37-byte lines" {
+    [ "$(wc -c <"$expected")" -eq 74 ]
+    [ "$(wc -l <"$expected")" -eq 2 ]
+    refute grep -q $'\r' "$expected"
+}
+
+@test "a run prints the two lines, nothing on stderr, and exits 0" {
+    run_demo '"$SWAP_DEMO"'
+    [ "$status" -eq 0 ]
+    cmp "$expected" "$out"
+    [ ! -s "$err" ]
+}
+
+@test "arguments, standard input and the environment change nothing" {
+    for how in \
+        '"$SWAP_DEMO" --help -v "two words" -' \
+        '"$SWAP_DEMO" <<<"text waiting on stdin"' \
+        '"$SWAP_DEMO" </dev/zero' \
+        '"$SWAP_DEMO" <&-' \
+        'env -i "$SWAP_DEMO"' \
+        'LC_ALL=C.UTF-8 "$SWAP_DEMO"' \
+        'LC_ALL=de_DE.UTF-8 LANG=tr_TR.UTF-8 "$SWAP_DEMO"'; do
+        run_demo "$how"
+        echo "run: $how"
+        [ "$status" -eq 0 ]
+        cmp "$expected" "$out"
+        [ ! -s "$err" ]
+    done
+}
+
+@test "into a pipe, each line leaves in a write of its own, the before line first" {
+    need strace
+    strace -qq -s 64 -e trace=write -o "$trace" "$SWAP_DEMO" | cat >"$out"
+    [ "${PIPESTATUS[0]}" -eq 0 ]
+    cmp "$expected" "$out"
+    cat "$trace"
+    cmp - "$trace" <<'TRACE'
+write(1, "Values before swap(): mickie, minnie\n", 37) = 37
+write(1, "Values AFTER swap():  minnie, mickie\n", 37) = 37
+TRACE
+}
