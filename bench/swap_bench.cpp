@@ -25,7 +25,7 @@ void mySwapText(benchmark::State& state)
     const auto length = static_cast<std::size_t>(state.range(0));
     std::string a(length, 'a');
     std::string b(length, 'b');
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): _ only counts the rounds
         mySwap(a, b);
         benchmark::DoNotOptimize(a.data());
         benchmark::DoNotOptimize(b.data());
@@ -38,7 +38,7 @@ void stdSwapText(benchmark::State& state)
     const auto length = static_cast<std::size_t>(state.range(0));
     std::string a(length, 'a');
     std::string b(length, 'b');
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): _ only counts the rounds
         std::swap(a, b);
         benchmark::DoNotOptimize(a.data());
         benchmark::DoNotOptimize(b.data());
@@ -50,7 +50,7 @@ void mySwapInteger(benchmark::State& state)
 {
     std::int32_t a = 1;
     std::int32_t b = 2;
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): _ only counts the rounds
         mySwap(a, b);
         benchmark::DoNotOptimize(a);
         benchmark::DoNotOptimize(b);

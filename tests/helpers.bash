@@ -26,3 +26,10 @@ refute() {
         return 1
     fi
 }
+
+# Runs a command under strace, its write calls logged to $trace. LeakSanitizer
+# cannot work under ptrace; the runs without strace still check for leaks.
+trace_writes() {
+    ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+        strace -qq -s 64 -e trace=write -o "$trace" "$@"
+}

@@ -35,11 +35,11 @@ load helpers
 
 @test "into a pipe, each line leaves in a write of its own, the before line first" {
     need strace
-    strace -qq -s 64 -e trace=write -o "$trace" "$SWAP_DEMO" | cat >"$out"
+    trace_writes "$SWAP_DEMO" | cat >"$out"
     [ "${PIPESTATUS[0]}" -eq 0 ]
     cmp "$expected" "$out"
     cat "$trace"
-    cmp - "$trace" <<'TRACE'
+    cmp - <(grep "^write(1," "$trace") <<'TRACE'
 write(1, "Values before swap(): mickie, minnie\n", 37) = 37
 write(1, "Values AFTER swap():  minnie, mickie\n", 37) = 37
 TRACE
