@@ -13,11 +13,44 @@ void mySwap(std::string& a, std::string& b);
 
 namespace {
 
-struct TextCase {
+template <typename T> struct SwapCase {
     std::string name;
-    std::string a;
-    std::string b;
+    T a;
+    T b;
 };
+
+// Cases are shown by name, in test names and in failure messages.
+template <typename T> void PrintTo(const SwapCase<T>& swapCase, std::ostream* os)
+{
+    *os << swapCase.name;
+}
+
+template <typename T> void expectOneCallExchanges(const SwapCase<T>& swapCase)
+{
+    T a = swapCase.a;
+    T b = swapCase.b;
+
+    mySwap(a, b);
+
+    // std::string compares by length, so lost or extra zero bytes show here.
+    EXPECT_EQ(swapCase.b, a);
+    EXPECT_EQ(swapCase.a, b);
+}
+
+template <typename T> void expectTwoCallsRestore(const SwapCase<T>& swapCase)
+{
+    T a = swapCase.a;
+    T b = swapCase.b;
+
+    mySwap(a, b);
+    mySwap(a, b);
+
+    EXPECT_EQ(swapCase.a, a);
+    EXPECT_EQ(swapCase.b, b);
+}
+
+using TextCase = SwapCase<std::string>;
+using IntegerCase = SwapCase<std::int32_t>;
 
 // Longer than any short-string buffer, so the content lives on the heap.
 const std::string heapText(1000, 'h');
@@ -35,49 +68,6 @@ const std::vector<TextCase> textCases = {
     {"ShortAndHeap", "short", heapText},
 };
 
-// Cases are shown by name, in test names and in failure messages.
-void PrintTo(const TextCase& textCase, std::ostream* os)
-{
-    *os << textCase.name;
-}
-
-class MySwapText : public ::testing::TestWithParam<TextCase> {};
-
-TEST_P(MySwapText, ExchangesTheContentsWhole)
-{
-    const TextCase& param = GetParam();
-    std::string a = param.a;
-    std::string b = param.b;
-
-    mySwap(a, b);
-
-    // std::string compares by length, so lost or extra zero bytes show here.
-    EXPECT_EQ(param.b, a);
-    EXPECT_EQ(param.a, b);
-}
-
-TEST_P(MySwapText, SecondCallRestoresTheOrder)
-{
-    const TextCase& param = GetParam();
-    std::string a = param.a;
-    std::string b = param.b;
-
-    mySwap(a, b);
-    mySwap(a, b);
-
-    EXPECT_EQ(param.a, a);
-    EXPECT_EQ(param.b, b);
-}
-
-INSTANTIATE_TEST_SUITE_P(MySwap, MySwapText, ::testing::ValuesIn(textCases),
-                         ::testing::PrintToStringParamName());
-
-struct IntegerCase {
-    std::string name;
-    std::int32_t a;
-    std::int32_t b;
-};
-
 const std::vector<IntegerCase> integerCases = {
     {"SmallestAndLargest", std::numeric_limits<std::int32_t>::min(),
      std::numeric_limits<std::int32_t>::max()},
@@ -87,36 +77,31 @@ const std::vector<IntegerCase> integerCases = {
     {"EqualValues", 7, 7},
 };
 
-void PrintTo(const IntegerCase& integerCase, std::ostream* os)
+class MySwapText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(MySwapText, ExchangesTheContentsWhole)
 {
-    *os << integerCase.name;
+    expectOneCallExchanges(GetParam());
 }
+
+TEST_P(MySwapText, SecondCallRestoresTheOrder)
+{
+    expectTwoCallsRestore(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(MySwap, MySwapText, ::testing::ValuesIn(textCases),
+                         ::testing::PrintToStringParamName());
 
 class MySwapInteger : public ::testing::TestWithParam<IntegerCase> {};
 
 TEST_P(MySwapInteger, ExchangesTheValues)
 {
-    const IntegerCase& param = GetParam();
-    std::int32_t a = param.a;
-    std::int32_t b = param.b;
-
-    mySwap(a, b);
-
-    EXPECT_EQ(param.b, a);
-    EXPECT_EQ(param.a, b);
+    expectOneCallExchanges(GetParam());
 }
 
 TEST_P(MySwapInteger, SecondCallRestoresTheOrder)
 {
-    const IntegerCase& param = GetParam();
-    std::int32_t a = param.a;
-    std::int32_t b = param.b;
-
-    mySwap(a, b);
-    mySwap(a, b);
-
-    EXPECT_EQ(param.a, a);
-    EXPECT_EQ(param.b, b);
+    expectTwoCallsRestore(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(MySwap, MySwapInteger, ::testing::ValuesIn(integerCases),
