@@ -20,31 +20,22 @@ void textLengths(benchmark::internal::Benchmark* bench)
     }
 }
 
-void mySwapText(benchmark::State& state)
+// Times one exchange of two texts of the benchmark's length by the given routine.
+template <typename Swap> void swapTexts(benchmark::State& state, Swap swapRoutine)
 {
     const auto length = static_cast<std::size_t>(state.range(0));
     std::string a(length, 'a');
     std::string b(length, 'b');
     for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): _ only counts the rounds
-        mySwap(a, b);
+        swapRoutine(a, b);
         benchmark::DoNotOptimize(a.data());
         benchmark::DoNotOptimize(b.data());
         benchmark::ClobberMemory();
     }
 }
 
-void stdSwapText(benchmark::State& state)
-{
-    const auto length = static_cast<std::size_t>(state.range(0));
-    std::string a(length, 'a');
-    std::string b(length, 'b');
-    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): _ only counts the rounds
-        std::swap(a, b);
-        benchmark::DoNotOptimize(a.data());
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-}
+const auto copyingSwap = [](std::string& a, std::string& b) { mySwap(a, b); };
+const auto handOverSwap = [](std::string& a, std::string& b) { std::swap(a, b); };
 
 void mySwapInteger(benchmark::State& state)
 {
@@ -61,8 +52,8 @@ void mySwapInteger(benchmark::State& state)
 
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): the
 // registration macros define globals by design.
-BENCHMARK(mySwapText)->Apply(textLengths);
-BENCHMARK(stdSwapText)->Apply(textLengths);
+BENCHMARK_CAPTURE(swapTexts, mySwap, copyingSwap)->Apply(textLengths);
+BENCHMARK_CAPTURE(swapTexts, stdSwap, handOverSwap)->Apply(textLengths);
 BENCHMARK(mySwapInteger);
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
