@@ -25,13 +25,16 @@ void mySwap(std::string& a, std::string& b)
     b = tmp;
 }
 
-// Ends the line and sends it on at once. The stream keeps only a failure bit,
-// so the reason is read from errno here, where the write happens; the first
-// failure is the one kept, and the stream is cleared so the next line is tried.
-void myEndLine(std::optional<int>& writeError)
+// Writes one line piece by piece and sends it on at once. The stream keeps
+// only a failure bit, so the reason is read from errno, cleared before the
+// first piece: a buffer smaller than the line fails inside an insertion, and
+// the stream then skips the rest. The first failure is the one kept, and the
+// stream is cleared so that the next line is still tried.
+void myWriteLine(const char* label, const std::string& first, const std::string& second,
+                 std::optional<int>& writeError)
 {
     errno = 0;
-    std::cout << '\n' << std::flush;
+    std::cout << label << first << ", " << second << '\n' << std::flush;
     if (!std::cout) {
         if (!writeError) {
             writeError = errno;
@@ -46,13 +49,9 @@ int main()
     std::string playerB = "minnie";
     std::optional<int> writeError;
 
-    std::cout << "Values before swap(): " << playerA << ", " << playerB;
-    myEndLine(writeError);
-
+    myWriteLine("Values before swap(): ", playerA, playerB, writeError);
     mySwap(playerA, playerB);
-
-    std::cout << "Values AFTER swap():  " << playerA << ", " << playerB;
-    myEndLine(writeError);
+    myWriteLine("Values AFTER swap():  ", playerA, playerB, writeError);
 
     if (writeError) {
         // Built whole first, so that it reaches standard error in one write.

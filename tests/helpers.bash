@@ -1,11 +1,29 @@
 # Shared by the bats suites: where the program is and where a run's output goes.
 
+bats_require_minimum_version 1.5.0
+
 setup() {
     : "${SWAP_DEMO:?set SWAP_DEMO to the built swap-demo}"
     expected="$BATS_TEST_DIRNAME/expected-output"
     out="$BATS_TEST_TMPDIR/stdout"
     err="$BATS_TEST_TMPDIR/stderr"
     trace="$BATS_TEST_TMPDIR/trace"
+    binary=$SWAP_DEMO
+    SWAP_DEMO=$(launcher "$binary")
+}
+
+# The command that runs a swap-demo binary: the binary itself, or a script that
+# runs it under the emulator of a cross build.
+launcher() {
+    if [ -z "${SWAP_DEMO_EMULATOR:-}" ]; then
+        echo "$1"
+        return
+    fi
+    local script
+    script=$(mktemp "$BATS_TEST_TMPDIR/emulated.XXXX")
+    printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$SWAP_DEMO_EMULATOR" "$1" >"$script"
+    chmod +x "$script"
+    echo "$script"
 }
 
 # Runs a shell snippet that starts the program, with stdout and stderr kept in
@@ -15,16 +33,11 @@ run_demo() {
     run eval "{ $1; } >\"\$out\" 2>\"\$err\""
 }
 
-need() {
-    command -v "$1" >/dev/null || skip "$1 is not installed"
-}
-
-# Fails when the command succeeds: bash's errexit ignores a plain "! command".
-refute() {
-    if "$@"; then
-        echo "expected to fail: $*"
-        return 1
-    fi
+# Checks a run that printed the two lines, nothing on stderr, and exited 0.
+expect_the_two_lines() {
+    [ "$status" -eq 0 ]
+    cmp "$expected" "$out"
+    [ ! -s "$err" ]
 }
 
 # Runs a command under strace, its write calls logged to $trace. LeakSanitizer

@@ -6,14 +6,12 @@ load helpers
 @test "the expected output is the 74 bytes of two 37-byte lines" {
     [ "$(wc -c <"$expected")" -eq 74 ]
     [ "$(wc -l <"$expected")" -eq 2 ]
-    refute grep -q $'\r' "$expected"
+    run ! grep -q $'\r' "$expected"
 }
 
 @test "a run prints the two lines, nothing on stderr, and exits 0" {
     run_demo '"$SWAP_DEMO"'
-    [ "$status" -eq 0 ]
-    cmp "$expected" "$out"
-    [ ! -s "$err" ]
+    expect_the_two_lines
 }
 
 @test "arguments, standard input and the environment change nothing" {
@@ -27,14 +25,11 @@ load helpers
         'LC_ALL=de_DE.UTF-8 LANG=tr_TR.UTF-8 "$SWAP_DEMO"'; do
         run_demo "$how"
         echo "run: $how"
-        [ "$status" -eq 0 ]
-        cmp "$expected" "$out"
-        [ ! -s "$err" ]
+        expect_the_two_lines
     done
 }
 
 @test "into a pipe, each line leaves in a write of its own, the before line first" {
-    need strace
     trace_writes "$SWAP_DEMO" | cat >"$out"
     [ "${PIPESTATUS[0]}" -eq 0 ]
     cmp "$expected" "$out"

@@ -1,28 +1,41 @@
 #!/usr/bin/env bats
-# The built program is hardened, and a static build needs no C++ runtime where it runs.
+# The built program is hardened, and linked as configure reported.
 
 load helpers
 
 @test "it is a position-independent executable" {
-    readelf -hW "$SWAP_DEMO" | grep -E '^ *Type: +DYN '
-    readelf -dW "$SWAP_DEMO" | grep -E 'FLAGS_1.*PIE'
+    readelf -hW "$binary" | grep -E '^ *Type: +DYN '
+    readelf -dW "$binary" | grep -E 'FLAGS_1.*PIE'
 }
 
 @test "its relocations are read-only after start-up (full RELRO)" {
-    readelf -lW "$SWAP_DEMO" | grep -E '^ *GNU_RELRO '
-    readelf -dW "$SWAP_DEMO" | grep -E '\(FLAGS\).*BIND_NOW'
+    readelf -lW "$binary" | grep -E '^ *GNU_RELRO '
+    readelf -dW "$binary" | grep -E '\(FLAGS\).*BIND_NOW'
 }
 
 @test "its stack is not executable" {
-    readelf -lW "$SWAP_DEMO" | grep -E '^ *GNU_STACK .* RW  '
+    readelf -lW "$binary" | grep -E '^ *GNU_STACK .* RW  '
 }
 
-@test "a static build needs neither libstdc++ nor libgcc_s" {
-    [ "$SWAP_DEMO_LINKAGE" != dynamic ] || skip "linked dynamically on purpose"
-    readelf -dW "$SWAP_DEMO" >"$out"
-    refute grep -E 'NEEDED.*(libstdc\+\+|libgcc_s)' "$out"
-    if [ "$SWAP_DEMO_LINKAGE" = static-pie ]; then
-        refute grep NEEDED "$out"
-        refute grep INTERP <(readelf -lW "$SWAP_DEMO")
-    fi
+@test "it needs the runtime that its linkage says, and no more" {
+    readelf -dW "$binary" >"$out"
+    readelf -lW "$binary" >"$err"
+    cat "$out"
+    case $SWAP_DEMO_LINKAGE in
+    static-pie)
+        run ! grep NEEDED "$out"
+        run ! grep INTERP "$err"
+        ;;
+    static-runtime)
+        grep INTERP "$err"
+        run ! grep -E 'NEEDED.*(libstdc\+\+|libgcc_s)' "$out"
+        ;;
+    dynamic)
+        grep -E 'NEEDED.*libstdc\+\+' "$out"
+        ;;
+    *)
+        echo "unknown linkage: '$SWAP_DEMO_LINKAGE'"
+        return 1
+        ;;
+    esac
 }

@@ -21,7 +21,6 @@ no_reader='mkfifo "$BATS_TEST_TMPDIR/fifo"; exec 3<>"$BATS_TEST_TMPDIR/fifo" 4>"
 }
 
 @test "after a failed write the exchange still happens and the after line is tried" {
-    need strace
     run_demo 'trace_writes "$SWAP_DEMO" >/dev/full'
     [ "$status" -eq 1 ]
     cat "$trace"

@@ -1,0 +1,128 @@
+# How the swap-demo binary is hardened and linked. Every flag and every linkage
+# is tried against this toolchain first, so that a compiler or target that
+# lacks one still builds, only without it.
+include(CheckCXXCompilerFlag)
+include(CheckCXXSourceCompiles)
+include(CheckCXXSourceRuns)
+include(CheckLinkerFlag)
+include(CheckPIESupported)
+
+set(probeProgram "#include <iostream>\nint main() { std::cout << 1; }")
+
+# Hardening from the OpenSSF compiler options guide. A flag counts only if the
+# compiler takes it without a word: a warning would break -Werror builds.
+add_library(swap_demo_hardening INTERFACE)
+set(hardening "")
+if(SWAP_DEMO_HARDENING)
+  set(CMAKE_REQUIRED_FLAGS -Werror)
+  foreach(flag IN ITEMS -fstack-protector-strong -fstack-clash-protection -fcf-protection=full)
+    string(MAKE_C_IDENTIFIER "SWAP_DEMO_HAVE${flag}" have)
+    check_cxx_compiler_flag(${flag} ${have})
+    if(${have})
+      target_compile_options(swap_demo_hardening INTERFACE ${flag})
+      list(APPEND hardening ${flag})
+    endif()
+  endforeach()
+
+  # Level 3 needs __builtin_dynamic_object_size; glibc warns and uses 2 where
+  # the compiler lacks it. The sanitizers do their own, finer checks.
+  if(NOT SWAP_DEMO_SANITIZERS)
+    # Flags, not definitions: those would come before the -U.
+    set(CMAKE_REQUIRED_FLAGS "-O2 -Werror -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3")
+    check_cxx_source_compiles("${probeProgram}" SWAP_DEMO_HAVE_FORTIFY_3)
+    set(fortify 2)
+    if(SWAP_DEMO_HAVE_FORTIFY_3)
+      set(fortify 3)
+    endif()
+    # It needs an optimized build.
+    target_compile_options(
+      swap_demo_hardening
+      INTERFACE "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${fortify}>")
+    list(APPEND hardening "-D_FORTIFY_SOURCE=${fortify} (optimized builds)")
+  endif()
+  unset(CMAKE_REQUIRED_FLAGS)
+
+  target_compile_definitions(swap_demo_hardening INTERFACE _GLIBCXX_ASSERTIONS)
+  list(APPEND hardening -D_GLIBCXX_ASSERTIONS)
+  foreach(flag IN ITEMS LINKER:-z,relro,-z,now LINKER:-z,noexecstack)
+    string(MAKE_C_IDENTIFIER "SWAP_DEMO_HAVE${flag}" have)
+    check_linker_flag(CXX ${flag} ${have})
+    if(${have})
+      target_link_options(swap_demo_hardening INTERFACE ${flag})
+      list(APPEND hardening ${flag})
+    endif()
+  endforeach()
+  list(JOIN hardening " " hardening)
+  string(REPLACE "LINKER:" "-Wl," hardening "${hardening}")
+  message(STATUS "swap-demo: hardening: ${hardening}")
+else()
+  message(STATUS "swap-demo: hardening: left to the compiler's defaults and the packager's flags")
+endif()
+
+# A static PIE needs no runtime on the target machine and skips the dynamic
+# loader, which is most of a run's cost. Each fallback is tried in turn; the
+# sanitizers need the dynamic runtime.
+set(CMAKE_REQUIRED_FLAGS -fPIE)
+set(linkage "")
+if(SWAP_DEMO_STATIC AND NOT SWAP_DEMO_SANITIZERS)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+  check_cxx_source_compiles("${probeProgram}" SWAP_DEMO_LINKS_STATIC_PIE)
+  if(SWAP_DEMO_LINKS_STATIC_PIE)
+    set(linkage static-pie)
+    set(linkOptions -static-pie)
+  else()
+    set(CMAKE_REQUIRED_LINK_OPTIONS -pie -static-libstdc++ -static-libgcc)
+    check_cxx_source_compiles("${probeProgram}" SWAP_DEMO_LINKS_STATIC_RUNTIME)
+    if(SWAP_DEMO_LINKS_STATIC_RUNTIME)
+      set(linkage static-runtime)
+      set(linkOptions -static-libstdc++ -static-libgcc)
+    endif()
+  endif()
+endif()
+if(NOT linkage)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -pie)
+  check_cxx_source_compiles("${probeProgram}" SWAP_DEMO_LINKS_DYNAMIC_PIE)
+  if(NOT SWAP_DEMO_LINKS_DYNAMIC_PIE)
+    message(FATAL_ERROR "swap-demo: this compiler cannot link a position-independent C++ program;"
+                        " see CMakeFiles/CMakeConfigureLog.yaml or CMakeError.log")
+  endif()
+  set(linkage dynamic)
+  set(linkOptions "")
+endif()
+set(SWAP_DEMO_LINKAGE ${linkage})
+set(linkageText_static-pie "static PIE: needs no C++ or C runtime where it runs")
+set(linkageText_static-runtime "dynamic PIE with libstdc++ and libgcc linked in: needs only the C library")
+set(linkageText_dynamic "dynamic PIE: needs libstdc++ and libgcc_s where it runs")
+message(STATUS "swap-demo: linkage: ${linkageText_${linkage}}")
+
+target_link_options(swap-demo PRIVATE ${linkOptions})
+if(NOT linkage STREQUAL "static-pie")
+  # -pie is left out beside -static-pie, which implies it.
+  check_pie_supported()
+endif()
+
+# Smaller and faster to start: unused sections dropped, and relative
+# relocations packed (DT_RELR). An older glibc links a static PIE with packed
+# relocations that crashes at start, so that probe must run what it links.
+set(CMAKE_REQUIRED_FLAGS "-fPIE -ffunction-sections -fdata-sections")
+set(CMAKE_REQUIRED_LINK_OPTIONS ${linkOptions} LINKER:--gc-sections)
+if(NOT linkage STREQUAL "static-pie")
+  list(APPEND CMAKE_REQUIRED_LINK_OPTIONS -pie)
+endif()
+check_cxx_source_compiles("${probeProgram}" SWAP_DEMO_LINKS_GC_SECTIONS)
+if(SWAP_DEMO_LINKS_GC_SECTIONS)
+  target_compile_options(swap-demo PRIVATE -ffunction-sections -fdata-sections)
+  target_link_options(swap-demo PRIVATE LINKER:--gc-sections)
+endif()
+if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(STATUS "swap-demo: packed relocations left off: the probe cannot run without an emulator")
+else()
+  # Fatal warnings: a linker that does not know the option only warns.
+  list(APPEND CMAKE_REQUIRED_LINK_OPTIONS LINKER:-z,pack-relative-relocs LINKER:--fatal-warnings)
+  check_cxx_source_runs("${probeProgram}" SWAP_DEMO_RUNS_PACKED_RELOCS)
+  if(SWAP_DEMO_RUNS_PACKED_RELOCS)
+    target_link_options(swap-demo PRIVATE LINKER:-z,pack-relative-relocs)
+  endif()
+endif()
+unset(CMAKE_REQUIRED_FLAGS)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)

@@ -1,0 +1,38 @@
+#!/usr/bin/env bats
+# cmake --install: the program, its man page and its licence land where a
+# Unix tool's belong, and the installed program prints the two lines.
+
+load helpers
+
+# Installs the build into a fresh tree; the rest of the arguments go to cmake --install.
+install_into() {
+    tree="$BATS_TEST_TMPDIR/tree"
+    "$CMAKE_COMMAND" --install "$SWAP_DEMO_BUILD_DIR" "$@" >"$BATS_TEST_TMPDIR/install.log"
+}
+
+# Checks the files under prefix $1 of the tree, and runs the installed program.
+expect_installed() {
+    local prefix=$tree$1
+    [ -x "$prefix/bin/swap-demo" ]
+    gzip -dc "$prefix/share/man/man1/swap-demo.1.gz" | cmp - "$BATS_TEST_DIRNAME/../doc/swap-demo.1"
+    gzip -t "$prefix/share/doc/swap-demo/changelog.gz"
+    grep -q 'Permission is hereby granted' "$prefix/share/doc/swap-demo/copyright"
+    run_demo "$(launcher "$prefix/bin/swap-demo")"
+    expect_the_two_lines
+}
+
+@test "--prefix puts everything under the prefix" {
+    install_into --prefix "$BATS_TEST_TMPDIR/tree/opt/swap-demo"
+    expect_installed /opt/swap-demo
+}
+
+@test "DESTDIR puts everything under the prefix inside DESTDIR" {
+    DESTDIR="$BATS_TEST_TMPDIR/tree" install_into --prefix /usr
+    expect_installed /usr
+}
+
+@test "--strip installs a program without symbols that still runs" {
+    install_into --prefix "$BATS_TEST_TMPDIR/tree" --strip
+    expect_installed ""
+    run ! grep -w '\.symtab' <(readelf -SW "$tree/bin/swap-demo")
+}
