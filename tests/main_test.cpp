@@ -4,10 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 // main.cpp's main, renamed for the tests.
@@ -28,12 +26,12 @@ void PrintTo(const BufferCase& bufferCase, std::ostream* os)
 }
 
 const std::vector<BufferCase> bufferCases = {
-    {"Unbuffered", _IONBF, 0},
-    {"OneByte", _IOFBF, 1},
-    {"SmallerThanALabel", _IOFBF, 8},
-    {"SmallerThanALine", _IOFBF, 30},
-    {"LineBuffered", _IOLBF, 30},
-    {"LargerThanBothLines", _IOFBF, 4096},
+    {"Unbuffered", _IONBF, 0},             // each piece is a write of its own
+    {"OneByte", _IOFBF, 1},                // as good as none
+    {"SmallerThanALabel", _IOFBF, 8},      // the label fails inside its insertion
+    {"SmallerThanALine", _IOFBF, 30},      // the first value fails
+    {"LineBuffered", _IOLBF, 30},          // the newline or the buffer filling up sends it
+    {"LargerThanBothLines", _IOFBF, 4096}, // the flush fails: the normal case
 };
 
 // Runs the program's main with stdout on /dev/full through the given buffer.
@@ -41,15 +39,12 @@ const std::vector<BufferCase> bufferCases = {
 {
     static std::vector<char> buffer;
     buffer.assign(bufferCase.size + 1, '\0');
-    std::fflush(stdout);
-    if (std::setvbuf(stdout, bufferCase.mode == _IONBF ? nullptr : buffer.data(), bufferCase.mode,
+    // A stream's buffer is chosen right after it is opened.
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): stdout is reopened, still the runtime's
+    if (std::freopen("/dev/full", "w", stdout) == nullptr ||
+        std::setvbuf(stdout, bufferCase.mode == _IONBF ? nullptr : buffer.data(), bufferCase.mode,
                      bufferCase.size) != 0) {
-        std::fputs("setvbuf failed\n", stderr);
-        std::_Exit(99);
-    }
-    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
-    if (full < 0 || dup2(full, STDOUT_FILENO) < 0) {
-        std::perror("/dev/full");
+        std::perror("stdout on /dev/full");
         std::_Exit(99);
     }
     std::exit(swapDemoMain());
