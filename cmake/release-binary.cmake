@@ -119,7 +119,7 @@ if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
 else()
   # A linker that lacks it for this target says so and links without it.
   list(APPEND CMAKE_REQUIRED_LINK_OPTIONS LINKER:-z,pack-relative-relocs)
-  check_cxx_source_compiles("${probeProgram}" SWAP_DEMO_LINKS_PACKED_RELOCS FAIL_REGEX "pack-relative-relocs")
+  check_cxx_source_compiles("${probeProgram}" SWAP_DEMO_LINKS_PACKED_RELOCS FAIL_REGEX "pack-relative-relocs ignored")
   if(SWAP_DEMO_LINKS_PACKED_RELOCS)
     check_cxx_source_runs("${probeProgram}" SWAP_DEMO_RUNS_PACKED_RELOCS)
   endif()
