@@ -94,27 +94,19 @@ wallRatio() {
     awk -v o="$ours" -v t="$theirs" 'BEGIN { printf "%.2f", o / t }'
 }
 
-if [ -z "$(native instructions:u "$work/least")" ]; then
-    echo "perf cannot count instructions on this machine: the native count and its limit are skipped" >&2
-fi
 baseline=$(callgrind "$work/least")
 nativeBaseline=$(native instructions:u "$work/least")
+if [ -z "$nativeBaseline" ]; then
+    echo "perf cannot count instructions on this machine: the native count and its limit are skipped" >&2
+fi
 
-printf '| program | instructions (callgrind) | times C | instructions (native) | times C | page faults | size | stripped | wall clock, times C |\n'
-printf '|---|---:|---:|---:|---:|---:|---:|---:|---:|\n'
-verdict=0
-first=1
-for program in "$work/nolibc" "$work/least" "$@"; do
-    case $program in
-    "$work/nolibc") name="no C library (two write calls)" ;;
-    "$work/least") name="least C program (dynamic, two writes)" ;;
-    *) name=$program ;;
-    esac
+# Prints the table row of a program, and leaves its counts in counted and nativeCount.
+row() {
+    local program=$1 name=$2 faults ratio=1.00
     counted=$(callgrind "$program")
     nativeCount=$(native instructions:u "$program")
     faults=$(native page-faults "$program")
     strip -o "$work/stripped" "$program"
-    ratio=1.00
     [ "$program" = "$work/least" ] || ratio=$(wallRatio "$program")
     awk -v name="$name" -v m="$counted" -v b="$baseline" -v n="$nativeCount" -v nb="$nativeBaseline" \
         -v f="${faults:--}" -v size="$(stat -c %s "$program")" -v stripped="$(stat -c %s "$work/stripped")" \
@@ -129,17 +121,29 @@ for program in "$work/nolibc" "$work/least" "$@"; do
             printf "| %s | %s | %.2f | %s | %s | %s | %s | %s | %s |\n", name, grouped(m), m / b, nat, natRatio,
                 f, grouped(size), grouped(stripped), w
         }'
-    if [[ $program != "$work"/* ]] && ((first)); then
-        first=0
-        if ! awk -v m="$counted" -v b="$baseline" -v l="$callgrindLimit" 'BEGIN { exit !(m <= l * b) }'; then
-            echo "$program: over the limit of $callgrindLimit times the least C program under callgrind" >&2
-            verdict=1
-        fi
-        if [ -n "$nativeCount" ] && [ -n "$nativeBaseline" ] &&
-            ! awk -v m="$nativeCount" -v b="$nativeBaseline" -v l="$nativeLimit" 'BEGIN { exit !(m <= l * b) }'; then
-            echo "$program: over the limit of $nativeLimit times the least C program natively" >&2
-            verdict=1
-        fi
-    fi
+}
+
+# True when count is within limit times base.
+within() {
+    awk -v m="$1" -v b="$2" -v l="$3" 'BEGIN { exit !(m <= l * b) }'
+}
+
+printf '| program | instructions (callgrind) | times C | instructions (native) | times C | page faults | size | stripped | wall clock, times C |\n'
+printf '|---|---:|---:|---:|---:|---:|---:|---:|---:|\n'
+row "$work/nolibc" "no C library (two write calls)"
+row "$work/least" "least C program (dynamic, two writes)"
+row "$1" "$1"
+verdict=0
+if ! within "$counted" "$baseline" "$callgrindLimit"; then
+    echo "$1: over the limit of $callgrindLimit times the least C program under callgrind" >&2
+    verdict=1
+fi
+if [ -n "$nativeCount" ] && [ -n "$nativeBaseline" ] && ! within "$nativeCount" "$nativeBaseline" "$nativeLimit"; then
+    echo "$1: over the limit of $nativeLimit times the least C program natively" >&2
+    verdict=1
+fi
+shift
+for program; do
+    row "$program" "$program"
 done
 exit $verdict
