@@ -41,7 +41,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SWAP_DEMO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# A static PIE needs no library; the other linkages get theirs from dpkg-shlibdeps.
+# A static PIE depends on no library, which lintian misreads (see the overrides);
+# the other linkages get their dependencies from dpkg-shlibdeps.
 if(SWAP_DEMO_LINKAGE STREQUAL "static-pie")
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
           RENAME swap-demo EXCLUDE_FROM_ALL COMPONENT lintian)
