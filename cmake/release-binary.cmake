@@ -90,6 +90,8 @@ if(NOT linkage)
   set(linkOptions "")
 endif()
 set(SWAP_DEMO_LINKAGE ${linkage})
+# The options of the probe that linked; the size probes below build on them.
+set(probeLinkOptions ${CMAKE_REQUIRED_LINK_OPTIONS})
 set(linkageText_static-pie "static PIE: needs no C++ or C runtime where it runs")
 set(linkageText_static-runtime "dynamic PIE with libstdc++ and libgcc linked in: needs only the C library")
 set(linkageText_dynamic "dynamic PIE: needs libstdc++ and libgcc_s where it runs")
@@ -104,10 +106,6 @@ endif()
 # Smaller and faster to start: unused sections dropped, and relative
 # relocations packed (DT_RELR). An older glibc links a static PIE with packed
 # relocations that crashes at start, so that probe must run what it links.
-set(probeLinkOptions ${linkOptions})
-if(NOT linkage STREQUAL "static-pie")
-  list(APPEND probeLinkOptions -pie)
-endif()
 set(CMAKE_REQUIRED_FLAGS "-fPIE -ffunction-sections -fdata-sections")
 set(CMAKE_REQUIRED_LINK_OPTIONS ${probeLinkOptions} LINKER:--gc-sections)
 check_cxx_source_compiles("${probeProgram}" SWAP_DEMO_LINKS_GC_SECTIONS)
