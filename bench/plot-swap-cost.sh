@@ -9,12 +9,9 @@ if (($# != 2)); then
     exit 2
 fi
 results=$1 svg=$2
-for tool in jq gnuplot; do
-    command -v "$tool" >/dev/null || {
-        echo "$0: $tool not found (Debian: ${tool/gnuplot/gnuplot-nox})" >&2
-        exit 1
-    }
-done
+source "$(dirname "$0")/require.bash"
+require jq jq
+require gnuplot gnuplot-nox
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

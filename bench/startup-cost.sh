@@ -8,12 +8,9 @@ set -euo pipefail
 
 callgrindLimit=0.95 nativeLimit=1.05
 (($#)) || set -- build/swap-demo
-for tool in valgrind perf; do
-    command -v "$tool" >/dev/null || {
-        echo "$0: $tool not found (Debian: ${tool/perf/linux-perf})" >&2
-        exit 1
-    }
-done
+source "$(dirname "$0")/require.bash"
+require valgrind valgrind
+require perf linux-perf
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -104,7 +101,8 @@ fi
 row() {
     local program=$1 name=$2 faults ratio=1.00
     counted=$(callgrind "$program")
-    nativeCount=$(native instructions:u "$program")
+    nativeCount=""
+    [ -z "$nativeBaseline" ] || nativeCount=$(native instructions:u "$program")
     faults=$(native page-faults "$program")
     strip -o "$work/stripped" "$program"
     [ "$program" = "$work/least" ] || ratio=$(wallRatio "$program")
