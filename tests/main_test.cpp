@@ -37,6 +37,7 @@ const std::vector<BufferCase> bufferCases = {
 // Runs the program's main with stdout on /dev/full through the given buffer.
 [[noreturn]] void runOnAFullDevice(const BufferCase& bufferCase)
 {
+    // Static: stdout still uses it when exit() flushes the streams.
     static std::vector<char> buffer;
     buffer.assign(bufferCase.size + 1, '\0');
     // A stream's buffer is chosen right after it is opened.

@@ -18,20 +18,21 @@ load helpers
 }
 
 @test "it needs the runtime that its linkage says, and no more" {
-    readelf -dW "$binary" >"$out"
-    readelf -lW "$binary" >"$err"
-    cat "$out"
+    local dynamic="$BATS_TEST_TMPDIR/dynamic" segments="$BATS_TEST_TMPDIR/segments"
+    readelf -dW "$binary" >"$dynamic"
+    readelf -lW "$binary" >"$segments"
+    cat "$dynamic"
     case $SWAP_DEMO_LINKAGE in
     static-pie)
-        run ! grep NEEDED "$out"
-        run ! grep INTERP "$err"
+        run ! grep NEEDED "$dynamic"
+        run ! grep INTERP "$segments"
         ;;
     static-runtime)
-        grep INTERP "$err"
-        run ! grep -E 'NEEDED.*(libstdc\+\+|libgcc_s)' "$out"
+        grep INTERP "$segments"
+        run ! grep -E 'NEEDED.*(libstdc\+\+|libgcc_s)' "$dynamic"
         ;;
     dynamic)
-        grep -E 'NEEDED.*libstdc\+\+' "$out"
+        grep -E 'NEEDED.*libstdc\+\+' "$dynamic"
         ;;
     *)
         echo "unknown linkage: '$SWAP_DEMO_LINKAGE'"
