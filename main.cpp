@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 void mySwap(std::int32_t& a, std::int32_t& b)
 {
     const std::int32_t tmp = a;
@@ -52,6 +54,13 @@ int main()
     myWriteLine("Values before swap(): ", playerA, playerB, writeError);
     mySwap(playerA, playerB);
     myWriteLine("Values AFTER swap():  ", playerA, playerB, writeError);
+
+    // Some file systems report a failed write only when the file is closed.
+    // Each line's flush has left the stream's buffer empty, so nothing is
+    // written to the closed descriptor when the streams are flushed at exit.
+    if (close(STDOUT_FILENO) != 0 && !writeError) {
+        writeError = errno;
+    }
 
     if (writeError) {
         // Built whole first, so that it reaches standard error in one write.

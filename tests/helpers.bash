@@ -40,9 +40,13 @@ expect_the_two_lines() {
     [ ! -s "$err" ]
 }
 
-# Runs a command under strace, its write calls logged to $trace. LeakSanitizer
-# cannot work under ptrace; the runs without strace still check for leaks.
-trace_writes() {
-    ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
-        strace -qq -s 64 -e trace=write -o "$trace" "$@"
+# Runs strace with the given arguments. LeakSanitizer cannot work under
+# ptrace; the runs without strace still check for leaks.
+traced() {
+    ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" strace -qq -a 1 "$@"
+}
+
+# Runs a command under strace, its writes and closes logged to $trace.
+trace_output() {
+    traced -s 64 -e trace=write,close -o "$trace" "$@"
 }

@@ -29,13 +29,14 @@ load helpers
     done
 }
 
-@test "into a pipe, each line leaves in a write of its own, the before line first" {
-    trace_writes "$SWAP_DEMO" | cat >"$out"
+@test "into a pipe, each line leaves in a write of its own, the before line first, then stdout is closed" {
+    trace_output "$SWAP_DEMO" | cat >"$out"
     [ "${PIPESTATUS[0]}" -eq 0 ]
     cmp "$expected" "$out"
     cat "$trace"
-    cmp - <(grep "^write(1," "$trace") <<'TRACE'
+    cmp - <(grep -E '^(write|close)\(1[,)]' "$trace") <<'TRACE'
 write(1, "Values before swap(): mickie, minnie\n", 37) = 37
 write(1, "Values AFTER swap():  minnie, mickie\n", 37) = 37
+close(1) = 0
 TRACE
 }

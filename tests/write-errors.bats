@@ -1,5 +1,6 @@
 #!/usr/bin/env bats
-# Output that cannot be written: the run goes on, then reports it and exits 1.
+# Output that cannot be written or closed: the run goes on, then reports the
+# first failure with its reason and exits 1.
 
 load helpers
 
@@ -7,26 +8,64 @@ load helpers
 # only until the writing end is open.
 no_reader='mkfifo "$BATS_TEST_TMPDIR/fifo"; exec 3<>"$BATS_TEST_TMPDIR/fifo" 4>"$BATS_TEST_TMPDIR/fifo" 3<&-;'
 
-@test "a failed write gives status 1 and one line on stderr with the reason" {
+# Stdout is a non-blocking pipe that is already full; its reader stays.
+full_pipe='mkfifo "$BATS_TEST_TMPDIR/full"; exec 3<>"$BATS_TEST_TMPDIR/full";
+    perl -MFcntl -e '\''fcntl(STDOUT, F_SETFL, O_NONBLOCK) or die "fcntl: $!";
+        for my $n (4096, 1) { 1 while syswrite STDOUT, "x" x $n }
+        exec @ARGV or die "exec: $!"'\'' "$SWAP_DEMO" >&3'
+
+# Stdout is a file that may not grow, with SIGXFSZ ignored. The limit stays
+# with the program: its stderr reaches $err through a pipe.
+no_room='(ulimit -f 0; exec env --ignore-signal=XFSZ "$SWAP_DEMO" >"$out") 2>&1 | cat >&2;
+    (exit "${PIPESTATUS[0]}")'
+
+# The number of the first call to SYSCALL whose trace starts with CALL in a
+# normal run, for strace's when=: runtimes make calls of their own.
+number_of_call() {
+    traced -e trace="$1" -o "$BATS_TEST_TMPDIR/calls" "$SWAP_DEMO" >/dev/null
+    grep -n -m 1 -F "$2" "$BATS_TEST_TMPDIR/calls" | cut -d: -f1
+}
+
+# The lines of the expected output that a run should leave on stdout.
+expected_lines() {
+    case $1 in
+    both) cat "$expected" ;;
+    before) head -n 1 "$expected" ;;
+    after) tail -n 1 "$expected" ;;
+    none) ;;
+    esac
+}
+
+@test "a failed write or close gives status 1 and one line on stderr with the first reason" {
+    # how the program runs | what reaches stdout | the reason reported
     for case in \
-        '"$SWAP_DEMO" >/dev/full|No space left on device' \
-        '"$SWAP_DEMO" >&-|Bad file descriptor' \
-        "$no_reader"' env --ignore-signal=PIPE "$SWAP_DEMO" >&4|Broken pipe'; do
-        how=${case%|*} reason=${case##*|}
+        '"$SWAP_DEMO" >/dev/full|none|No space left on device' \
+        '"$SWAP_DEMO" >&-|none|Bad file descriptor' \
+        '"$SWAP_DEMO" 1</dev/null|none|Bad file descriptor' \
+        "$no_reader"' env --ignore-signal=PIPE "$SWAP_DEMO" >&4|none|Broken pipe' \
+        "$full_pipe"'|none|Resource temporarily unavailable' \
+        "$no_room"'|none|File too large' \
+        'traced -o /dev/null -e trace=write -e inject=write:error=EIO:when=$(number_of_call write "write(1, \"Values before") "$SWAP_DEMO"|after|Input/output error' \
+        'traced -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=$(number_of_call write "write(1, \"Values AFTER") "$SWAP_DEMO"|before|No space left on device' \
+        'traced -o /dev/null -e trace=close -e inject=close:error=EIO:when=$(number_of_call close "close(1)") "$SWAP_DEMO"|both|Input/output error'; do
+        how=${case%|*|*} rest=${case#"$how|"}
+        kept=${rest%%|*} reason=${rest#*|}
         run_demo "$how"
         echo "run: $how"
         [ "$status" -eq 1 ]
+        cmp <(expected_lines "$kept") "$out"
         cmp - "$err" <<<"swap-demo: write error: $reason"
     done
 }
 
-@test "after a failed write the exchange still happens and the after line is tried" {
-    run_demo 'trace_writes "$SWAP_DEMO" >/dev/full'
+@test "after a failed write the exchange still happens, the after line is tried, and stdout is closed" {
+    run_demo 'trace_output "$SWAP_DEMO" >/dev/full'
     [ "$status" -eq 1 ]
     cat "$trace"
-    cmp - <(grep '^write(1,' "$trace") <<'TRACE'
+    cmp - <(grep -E '^(write|close)\(1[,)]' "$trace") <<'TRACE'
 write(1, "Values before swap(): mickie, minnie\n", 37) = -1 ENOSPC (No space left on device)
 write(1, "Values AFTER swap():  minnie, mickie\n", 37) = -1 ENOSPC (No space left on device)
+close(1) = 0
 TRACE
 }
 
