@@ -13,6 +13,9 @@ set(probeProgram "#include <iostream>\nint main() { std::cout << 1; }")
 # compiler takes it without a word: a warning would break -Werror builds.
 add_library(swap_demo_hardening INTERFACE)
 set(hardening "")
+# What the tests check in the built program: one word for each property that
+# configure chose to add.
+set(SWAP_DEMO_HARDENED "")
 if(SWAP_DEMO_HARDENING)
   set(CMAKE_REQUIRED_FLAGS -Werror)
   foreach(flag IN ITEMS -fstack-protector-strong -fstack-clash-protection -fcf-protection=full)
@@ -21,11 +24,15 @@ if(SWAP_DEMO_HARDENING)
     if(${have})
       target_compile_options(swap_demo_hardening INTERFACE ${flag})
       list(APPEND hardening ${flag})
+      string(REGEX REPLACE "^-f([a-z-]+).*" "\\1" property ${flag})
+      list(APPEND SWAP_DEMO_HARDENED ${property})
     endif()
   endforeach()
 
-  # Level 3 needs __builtin_dynamic_object_size; glibc warns and uses 2 where
-  # the compiler lacks it. The sanitizers do their own, finer checks.
+  # Checks rather than protection: main.cpp has nothing for them to catch,
+  # but code added to it would. Level 3 of _FORTIFY_SOURCE needs
+  # __builtin_dynamic_object_size, and an optimized build; the sanitizers do
+  # their own, finer checks.
   if(NOT SWAP_DEMO_SANITIZERS)
     # Flags, not definitions: those would come before the -U.
     set(CMAKE_REQUIRED_FLAGS "-O2 -Werror -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3")
@@ -34,22 +41,33 @@ if(SWAP_DEMO_HARDENING)
     if(SWAP_DEMO_HAVE_FORTIFY_3)
       set(fortify 3)
     endif()
-    # It needs an optimized build.
-    target_compile_options(
-      swap_demo_hardening
-      INTERFACE "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${fortify}>")
-    list(APPEND hardening "-D_FORTIFY_SOURCE=${fortify} (optimized builds)")
+    set(optimized Release RelWithDebInfo MinSizeRel)
+    list(JOIN optimized "," configs)
+    target_compile_options(swap_demo_hardening
+                           INTERFACE "$<$<CONFIG:${configs}>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${fortify}>")
+    get_property(multiConfig GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+    if(multiConfig)
+      list(APPEND hardening "-D_FORTIFY_SOURCE=${fortify} (in ${configs})")
+    elseif(CMAKE_BUILD_TYPE IN_LIST optimized)
+      list(APPEND hardening -D_FORTIFY_SOURCE=${fortify})
+    else()
+      list(APPEND hardening "(no -D_FORTIFY_SOURCE: build type ${CMAKE_BUILD_TYPE} is not optimized by the project)")
+    endif()
   endif()
   unset(CMAKE_REQUIRED_FLAGS)
 
   target_compile_definitions(swap_demo_hardening INTERFACE _GLIBCXX_ASSERTIONS)
   list(APPEND hardening -D_GLIBCXX_ASSERTIONS)
-  foreach(flag IN ITEMS LINKER:-z,relro,-z,now LINKER:-z,noexecstack)
+  set(linkerFlags LINKER:-z,relro,-z,now LINKER:-z,noexecstack)
+  set(linkerProperties relro,now noexecstack)
+  foreach(flag properties IN ZIP_LISTS linkerFlags linkerProperties)
     string(MAKE_C_IDENTIFIER "SWAP_DEMO_HAVE${flag}" have)
     check_linker_flag(CXX ${flag} ${have})
     if(${have})
       target_link_options(swap_demo_hardening INTERFACE ${flag})
       list(APPEND hardening ${flag})
+      string(REPLACE "," ";" properties ${properties})
+      list(APPEND SWAP_DEMO_HARDENED ${properties})
     endif()
   endforeach()
   list(JOIN hardening " " hardening)
@@ -98,6 +116,29 @@ set(linkageText_dynamic "dynamic PIE: needs libstdc++ and libgcc_s where it runs
 message(STATUS "swap-demo: linkage: ${linkageText_${linkage}}")
 
 target_link_options(swap-demo PRIVATE ${linkOptions})
+
+# The CET marker (IBT, SHSTK) of -fcf-protection survives the link only if
+# every object linked in has it, the C runtime's start files included.
+set(SWAP_DEMO_CET_MARKER "")
+if("cf-protection" IN_LIST SWAP_DEMO_HARDENED AND CMAKE_READELF)
+  file(WRITE ${PROJECT_BINARY_DIR}/CMakeFiles/cet-probe.cpp "${probeProgram}\n")
+  try_compile(
+    SWAP_DEMO_LINKS_CET_PROBE ${PROJECT_BINARY_DIR}/CMakeFiles/cet-probe
+    SOURCES ${PROJECT_BINARY_DIR}/CMakeFiles/cet-probe.cpp
+    COMPILE_DEFINITIONS -fPIE -fcf-protection=full
+    LINK_OPTIONS ${probeLinkOptions}
+    COPY_FILE ${PROJECT_BINARY_DIR}/CMakeFiles/cet-probe.out)
+  set(SWAP_DEMO_CET_MARKER dropped)
+  if(SWAP_DEMO_LINKS_CET_PROBE)
+    execute_process(COMMAND ${CMAKE_READELF} -nW ${PROJECT_BINARY_DIR}/CMakeFiles/cet-probe.out OUTPUT_VARIABLE notes)
+    if(notes MATCHES "IBT")
+      set(SWAP_DEMO_CET_MARKER kept)
+    endif()
+  endif()
+  set(cetText_kept "kept in the linked program")
+  set(cetText_dropped "dropped by the link: an object of the C runtime lacks it")
+  message(STATUS "swap-demo: CET marker (IBT, SHSTK) of -fcf-protection: ${cetText_${SWAP_DEMO_CET_MARKER}}")
+endif()
 if(NOT linkage STREQUAL "static-pie")
   # -pie is left out beside -static-pie, which implies it.
   check_pie_supported()

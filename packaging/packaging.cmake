@@ -1,34 +1,24 @@
-# What swap-demo installs beside the program, and its packages: a .tar.gz and
-# a .deb laid out as Debian policy asks (man page and changelog gzipped with
-# -9n, the licence in share/doc/<package>/copyright).
-set(SWAP_DEMO_MAINTAINER "swap-demo authors <swap-demo@users.noreply.example.org>")
+# swap-demo's packages: a .deb and a .tar.gz of the installed tree made by
+# cpack, the same bytes from any build of one release; and the source
+# release, made by the dist target.
 
-# The licence in the machine-readable copyright format: each line indented by
-# one space, an empty line written as " .".
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE licenseText)
-string(STRIP "${licenseText}" licenseText)
-string(REPLACE "\n\n" "\n.\n" licenseText "${licenseText}")
-string(REPLACE "\n" "\n " SWAP_DEMO_LICENSE_TEXT " ${licenseText}")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${PROJECT_BINARY_DIR}/copyright @ONLY)
-
-# -n keeps the name and time out of the header, so the files are reproducible.
-find_program(GZIP_EXECUTABLE gzip REQUIRED)
-set(gzipped ${PROJECT_BINARY_DIR}/swap-demo.1.gz ${PROJECT_BINARY_DIR}/changelog.gz)
-add_custom_command(
-  OUTPUT ${gzipped}
-  COMMAND ${GZIP_EXECUTABLE} -9n -c ${PROJECT_SOURCE_DIR}/doc/swap-demo.1 > swap-demo.1.gz
-  COMMAND ${GZIP_EXECUTABLE} -9n -c ${CMAKE_CURRENT_LIST_DIR}/changelog > changelog.gz
-  DEPENDS ${PROJECT_SOURCE_DIR}/doc/swap-demo.1 ${CMAKE_CURRENT_LIST_DIR}/changelog
-  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-  VERBATIM)
-add_custom_target(swap-demo-docs ALL DEPENDS ${gzipped})
-
-install(FILES ${PROJECT_BINARY_DIR}/swap-demo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# dpkg's name for the target's architecture; a native build asks dpkg.
+set(dpkgArchitecture_aarch64 arm64)
+set(dpkgArchitecture_x86_64 amd64)
+set(dpkgArchitecture_armv7l armhf)
+set(dpkgArchitecture_i686 i386)
+set(dpkgArchitecture_ppc64le ppc64el)
+set(dpkgArchitecture_riscv64 riscv64)
+set(dpkgArchitecture_s390x s390x)
+if(DEFINED dpkgArchitecture_${CMAKE_SYSTEM_PROCESSOR})
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${dpkgArchitecture_${CMAKE_SYSTEM_PROCESSOR}})
+elseif(CMAKE_CROSSCOMPILING)
+  message(WARNING "swap-demo: no dpkg architecture known for ${CMAKE_SYSTEM_PROCESSOR}: set CPACK_DEBIAN_PACKAGE_ARCHITECTURE")
+endif()
 
 set(CPACK_GENERATOR TGZ DEB)
-set(CPACK_PACKAGE_VENDOR "the swap-demo authors")
+set(CPACK_SYSTEM_NAME Linux-${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_PACKAGE_VENDOR "${SWAP_DEMO_VENDOR}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
     "swap-demo holds two strings, prints them, hands both to a routine that takes
@@ -41,14 +31,32 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SWAP_DEMO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# A static PIE depends on no library, which lintian misreads (see the overrides);
-# the other linkages get their dependencies from dpkg-shlibdeps.
-if(SWAP_DEMO_LINKAGE STREQUAL "static-pie")
-  install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-          RENAME swap-demo EXCLUDE_FROM_ALL COMPONENT lintian)
-else()
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# A static PIE depends on no library; the other linkages get their
+# dependencies from dpkg-shlibdeps.
+if(NOT SWAP_DEMO_LINKAGE STREQUAL "static-pie")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Read by cpack: the time packages carry, and the scripts that make the
+# tarball reproducible.
+set(CPACK_SWAP_DEMO_SOURCE_DATE_EPOCH ${SWAP_DEMO_SOURCE_DATE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-per-generator.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/repack-tarball.cmake)
+# The source release is the dist target's: cpack's source package would take
+# the whole source tree, build trees and all. Its configuration is written
+# where CMake does not look for it, so that there is no package_source.
+set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CMakeFiles/CPackSourceConfig.unused.cmake)
 include(CPack)
+
+# cmake --build <dir> -t dist: swap-demo-<version>.tar.gz of the files that
+# git tracks at HEAD, with the commit's time on every entry.
+find_package(Git QUIET)
+if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+  set(release ${PROJECT_NAME}-${PROJECT_VERSION})
+  add_custom_target(
+    dist
+    COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} -c tar.umask=022 -c tar.tar.gz.command=gzip\ -9n
+            archive --format=tar.gz --prefix=${release}/ -o ${PROJECT_BINARY_DIR}/${release}.tar.gz HEAD
+    COMMENT "Packing ${release}.tar.gz from HEAD"
+    VERBATIM)
+endif()

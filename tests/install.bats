@@ -14,7 +14,7 @@ install_into() {
 expect_installed() {
     local prefix=$tree$1
     [ -x "$prefix/bin/swap-demo" ]
-    gzip -dc "$prefix/share/man/man1/swap-demo.1.gz" | cmp - "$BATS_TEST_DIRNAME/../doc/swap-demo.1"
+    gzip -dc "$prefix/share/man/man1/swap-demo.1.gz" | cmp - "$SWAP_DEMO_MANPAGE"
     gzip -t "$prefix/share/doc/swap-demo/changelog.gz"
     grep -q 'Permission is hereby granted' "$prefix/share/doc/swap-demo/copyright"
     run_demo "$(launcher "$prefix/bin/swap-demo")"
@@ -35,4 +35,8 @@ expect_installed() {
     install_into --prefix "$BATS_TEST_TMPDIR/tree" --strip
     expect_installed ""
     run ! grep -w '\.symtab' <(readelf -SW "$tree/bin/swap-demo")
+}
+
+@test "the changelog's top entry is of the version that the build has" {
+    head -n 1 "$BATS_TEST_DIRNAME/../packaging/changelog" | grep -E "^swap-demo \($SWAP_DEMO_VERSION\) "
 }
