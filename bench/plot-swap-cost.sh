@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Draws the swap benchmark's JSON as an SVG: time of one exchange against text
+# Draws the swap benchmark's JSON as an SVG: time of one exchange against string
 # length, the copying mySwap beside std::swap, both axes logarithmic.
 # Usage: bench/plot-swap-cost.sh RESULTS.json OUT.svg   (needs jq and gnuplot)
 set -euo pipefail
@@ -9,6 +9,7 @@ if (($# != 2)); then
     exit 2
 fi
 results=$1 svg=$2
+# shellcheck source=bench/require.bash
 source "$(dirname "$0")/require.bash"
 require jq jq
 require gnuplot gnuplot-nox
@@ -21,12 +22,12 @@ for routine in mySwap stdSwap; do
     jq -r --arg routine "$routine" '
         .benchmarks[]
         | select(.run_type == "iteration")
-        | (.name | capture("^swapTexts/(?<r>[^/]+)/(?<n>[0-9]+)$")) as $m
+        | (.name | capture("^swapStrings/(?<r>[^/]+)/(?<n>[0-9]+)$")) as $m
         | select($m.r == $routine and ($m.n | tonumber) > 0)
         | ($m.n + " " + (.real_time * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[.time_unit] | tostring))
     ' "$results" >"$work/$routine.dat"
     [ -s "$work/$routine.dat" ] || {
-        echo "$0: no swapTexts/$routine results in $results" >&2
+        echo "$0: no swapStrings/$routine results in $results" >&2
         exit 1
     }
 done
@@ -34,8 +35,8 @@ done
 gnuplot <<GNUPLOT
 set terminal svg size 720,440 dynamic enhanced font "sans,12" background "white"
 set output "$svg"
-set title "Cost of one exchange of two texts"
-set xlabel "text length in bytes"
+set title "Cost of one exchange of two strings"
+set xlabel "string length in bytes"
 set ylabel "time per exchange (ns)"
 set logscale xy
 set format x "10^{%L}"

@@ -8,6 +8,7 @@ set -euo pipefail
 
 callgrindLimit=0.95 nativeLimit=1.05
 (($#)) || set -- build/swap-demo
+# shellcheck source=bench/require.bash
 source "$(dirname "$0")/require.bash"
 require valgrind valgrind
 require perf linux-perf
@@ -83,8 +84,8 @@ wall() {
 # Wall clock against the least C program, in alternating rounds so that both
 # see the same machine.
 wallRatio() {
-    local program=$1 ours=0 theirs=0 round
-    for round in 1 2 3 4 5; do
+    local program=$1 ours=0 theirs=0
+    for _ in 1 2 3 4 5; do
         theirs=$(awk -v s="$theirs" -v t="$(wall "$work/least" 200)" 'BEGIN { print s + t }')
         ours=$(awk -v s="$ours" -v t="$(wall "$program" 200)" 'BEGIN { print s + t }')
     done

@@ -1,5 +1,5 @@
 // Cost of one exchange: the copying mySwap, whose cost grows with the length of
-// the texts, against std::swap, which hands the storage over instead.
+// the strings, against std::swap, which hands the storage over instead.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,15 +13,15 @@ void mySwap(std::string& a, std::string& b);
 namespace {
 
 // 15 and 16 sit either side of libstdc++'s short-string buffer.
-void textLengths(benchmark::internal::Benchmark* bench)
+void stringLengths(benchmark::internal::Benchmark* bench)
 {
     for (const std::int64_t length : {0, 6, 15, 16, 64, 1024, 65536, 1048576}) {
         bench->Arg(length);
     }
 }
 
-// Times one exchange of two texts of the benchmark's length by the given routine.
-template <typename Swap> void swapTexts(benchmark::State& state, Swap swapRoutine)
+// Times one exchange of two strings of the benchmark's length by the given routine.
+template <typename Swap> void swapStrings(benchmark::State& state, Swap swapRoutine)
 {
     const auto length = static_cast<std::size_t>(state.range(0));
     std::string a(length, 'a');
@@ -52,8 +52,8 @@ void mySwapInteger(benchmark::State& state)
 
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): the
 // registration macros define globals by design.
-BENCHMARK_CAPTURE(swapTexts, mySwap, copyingSwap)->Apply(textLengths);
-BENCHMARK_CAPTURE(swapTexts, stdSwap, handOverSwap)->Apply(textLengths);
+BENCHMARK_CAPTURE(swapStrings, mySwap, copyingSwap)->Apply(stringLengths);
+BENCHMARK_CAPTURE(swapStrings, stdSwap, handOverSwap)->Apply(stringLengths);
 BENCHMARK(mySwapInteger);
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 

@@ -2,7 +2,7 @@
 #   cmake --build <dir> -t cppcheck format-check shellcheck, or -t format to reformat.
 # A check whose tool is missing fails, naming its Debian package.
 set(cxxSources main.cpp tests/main_test.cpp tests/mySwap_test.cpp tests/mySwap_alloc_test.cpp bench/swap_bench.cpp)
-set(shellSources .ci/run .ci/g++-without-static bench/plot-swap-cost.sh bench/require.bash bench/startup-cost.sh
+set(shellSources .ci/run .ci/g++-without-static .ci/reproducible-packages bench/plot-swap-cost.sh bench/require.bash bench/startup-cost.sh
                  tests/helpers.bash tests/install.bats tests/output.bats tests/release-binary.bats
                  tests/manpage.bats tests/uninstall.bats tests/write-errors.bats)
 

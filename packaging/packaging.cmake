@@ -37,11 +37,11 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 if(NOT SWAP_DEMO_LINKAGE STREQUAL "static-pie")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
-# Read by cpack: the time packages carry, and the scripts that make the
-# tarball reproducible.
+# Read by cpack: the time packages carry, and the script that makes them
+# reproducible.
 set(CPACK_SWAP_DEMO_SOURCE_DATE_EPOCH ${SWAP_DEMO_SOURCE_DATE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-per-generator.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/repack-tarball.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/repack.cmake)
 # The source release is the dist target's: cpack's source package would take
 # the whole source tree, build trees and all. Its configuration is written
 # where CMake does not look for it, so that there is no package_source.

@@ -1,5 +1,5 @@
-// The text mySwap when memory runs out: whichever of its allocations fails,
-// std::bad_alloc passes out and both texts hold exactly what they held on entry.
+// The string mySwap when memory runs out: whichever of its allocations fails,
+// std::bad_alloc passes out and both strings hold exactly what they held on entry.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -64,29 +64,29 @@ void operator delete(void* storage, std::size_t /*size*/) noexcept
 
 namespace {
 
-struct TextCase {
+struct StringCase {
     std::string name;
     std::string a;
     std::string b;
 };
 
-// Both texts are longer than any short-string buffer, so every copy allocates.
-const std::vector<TextCase> textCases = {
+// Both strings are longer than any short-string buffer, so every copy allocates.
+const std::vector<StringCase> stringCases = {
     {"LongerFirst", std::string(200, 'l'), std::string(40, 's')},
     {"ShorterFirst", std::string(40, 's'), std::string(200, 'l')},
 };
 
 // Cases are shown by name, in test names and in failure messages.
-void PrintTo(const TextCase& textCase, std::ostream* os)
+void PrintTo(const StringCase& stringCase, std::ostream* os)
 {
-    *os << textCase.name;
+    *os << stringCase.name;
 }
 
-class MySwapAllocationFailure : public ::testing::TestWithParam<TextCase> {};
+class MySwapAllocationFailure : public ::testing::TestWithParam<StringCase> {};
 
-TEST_P(MySwapAllocationFailure, LeavesBothTextsAsTheyWere)
+TEST_P(MySwapAllocationFailure, LeavesBothStringsAsTheyWere)
 {
-    const TextCase& param = GetParam();
+    const StringCase& param = GetParam();
 
     std::string first = param.a;
     std::string second = param.b;
@@ -98,7 +98,7 @@ TEST_P(MySwapAllocationFailure, LeavesBothTextsAsTheyWere)
     ASSERT_GT(allocationsPerCall, 0) << "nothing to fail: the test would prove nothing";
 
     for (int n = 0; n < allocationsPerCall; ++n) {
-        // Fresh texts: capacity left over from an earlier call would spare allocations.
+        // Fresh strings: capacity left over from an earlier call would spare allocations.
         std::string a = param.a;
         std::string b = param.b;
         bool threw = false;
@@ -116,7 +116,7 @@ TEST_P(MySwapAllocationFailure, LeavesBothTextsAsTheyWere)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MySwap, MySwapAllocationFailure, ::testing::ValuesIn(textCases),
+INSTANTIATE_TEST_SUITE_P(MySwap, MySwapAllocationFailure, ::testing::ValuesIn(stringCases),
                          ::testing::PrintToStringParamName());
 
 } // namespace

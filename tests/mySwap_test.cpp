@@ -49,23 +49,23 @@ template <typename T> void expectTwoCallsRestore(const SwapCase<T>& swapCase)
     EXPECT_EQ(swapCase.b, b);
 }
 
-using TextCase = SwapCase<std::string>;
+using StringCase = SwapCase<std::string>;
 using IntegerCase = SwapCase<std::int32_t>;
 
 // Longer than any short-string buffer, so the content lives on the heap.
-const std::string heapText(1000, 'h');
+const std::string heapString(1000, 'h');
 
-const std::vector<TextCase> textCases = {
+const std::vector<StringCase> stringCases = {
     {"TheDemonstrationPair", "mickie", "minnie"},
-    {"DifferentLengths", "a", "a longer text"},
+    {"DifferentLengths", "a", "a longer string"},
     {"FirstEmpty", "", "minnie"},
     {"SecondEmpty", "mickie", ""},
     {"BothEmpty", "", ""},
     {"ZeroBytesInside", std::string("ab\0cd", 5), std::string("\0\0x\0", 4)},
     {"OnlyZeroBytes", std::string(3, '\0'), std::string(1, '\0')},
-    {"BothOnTheHeap", heapText, std::string(40, 'x')},
-    {"HeapAndShort", heapText, "short"},
-    {"ShortAndHeap", "short", heapText},
+    {"BothOnTheHeap", heapString, std::string(40, 'x')},
+    {"HeapAndShort", heapString, "short"},
+    {"ShortAndHeap", "short", heapString},
 };
 
 const std::vector<IntegerCase> integerCases = {
@@ -77,19 +77,19 @@ const std::vector<IntegerCase> integerCases = {
     {"EqualValues", 7, 7},
 };
 
-class MySwapText : public ::testing::TestWithParam<TextCase> {};
+class MySwapString : public ::testing::TestWithParam<StringCase> {};
 
-TEST_P(MySwapText, ExchangesTheContentsWhole)
+TEST_P(MySwapString, ExchangesTheContentsWhole)
 {
     expectOneCallExchanges(GetParam());
 }
 
-TEST_P(MySwapText, SecondCallRestoresTheOrder)
+TEST_P(MySwapString, SecondCallRestoresTheOrder)
 {
     expectTwoCallsRestore(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(MySwap, MySwapText, ::testing::ValuesIn(textCases),
+INSTANTIATE_TEST_SUITE_P(MySwap, MySwapString, ::testing::ValuesIn(stringCases),
                          ::testing::PrintToStringParamName());
 
 class MySwapInteger : public ::testing::TestWithParam<IntegerCase> {};
@@ -107,12 +107,12 @@ TEST_P(MySwapInteger, SecondCallRestoresTheOrder)
 INSTANTIATE_TEST_SUITE_P(MySwap, MySwapInteger, ::testing::ValuesIn(integerCases),
                          ::testing::PrintToStringParamName());
 
-TEST(MySwap, TextSwappedWithItselfKeepsItsContent)
+TEST(MySwap, StringSwappedWithItselfKeepsItsContent)
 {
-    for (const std::string& original : {std::string("mickie"), heapText}) {
-        std::string text = original;
-        mySwap(text, text);
-        EXPECT_EQ(original, text);
+    for (const std::string& original : {std::string("mickie"), heapString}) {
+        std::string value = original;
+        mySwap(value, value);
+        EXPECT_EQ(original, value);
     }
 }
 
@@ -125,7 +125,7 @@ TEST(MySwap, IntegerSwappedWithItselfKeepsItsValue)
 
 // The exchange copies content; handing the heap buffers over, as std::swap
 // does, would leave each variable with the other's storage.
-TEST(MySwap, TextKeepsItsOwnStorage)
+TEST(MySwap, StringKeepsItsOwnStorage)
 {
     std::string a(100, 'a');
     std::string b(100, 'b');
