@@ -17,6 +17,50 @@ chosen() {
     run ! grep -E 'TEXTREL' <(readelf -dW "$binary")
 }
 
+@test "code is kept apart from read-only data: the segment that holds the ELF header is not executable" {
+    readelf -lW "$binary" | tee "$BATS_TEST_TMPDIR/segments"
+    grep -E '^ *LOAD +0x0+ ' "$BATS_TEST_TMPDIR/segments" | grep -E ' R +0x'
+    # Nor is anything outside the one executable segment.
+    [ "$(grep -cE '^ *LOAD .* R E ' "$BATS_TEST_TMPDIR/segments")" -eq 1 ]
+}
+
+@test "relative relocations are packed when configure found that they can be" {
+    if [ "$SWAP_DEMO_PACKED_RELOCS" = TRUE ]; then
+        readelf -dW "$binary" | grep -E '\(RELR\)'
+    else
+        run ! grep -E '\(RELR\)' <(readelf -dW "$binary")
+    fi
+}
+
+# The first 40 functions of the start-up order that are in the program lie
+# within four times their summed size of each other when the order was used;
+# without it those of the static program are spread over a megabyte.
+@test "the start-up path is laid out together when configure used the order" {
+    if [ "$SWAP_DEMO_ORDERED" != TRUE ]; then
+        [ "$SWAP_DEMO_ORDERED" = FALSE ]
+        return
+    fi
+    nm -S --defined-only "$binary" | perl -ane '
+        BEGIN {
+            open(my $list, "<", $ENV{SWAP_DEMO_STARTUP_ORDER}) or die "$!";
+            my $rank = 0;
+            while (<$list>) { chomp; $rank{$_} = $rank++ unless /^#/ }
+        }
+        $at{$F[3]} = [hex $F[0], hex $F[1]] if @F == 4 && $F[2] =~ /^[tT]$/ && exists $rank{$F[3]};
+        END {
+            my @first = (sort { $rank{$a} <=> $rank{$b} } keys %at)[0 .. 39];
+            my ($low, $high, $sum) = (~0, 0, 0);
+            for (grep { defined } @first) {
+                my ($address, $size) = @{$at{$_}};
+                $low = $address if $address < $low;
+                $high = $address + $size if $address + $size > $high;
+                $sum += $size;
+            }
+            printf "span %d bytes, summed size %d bytes\n", $high - $low, $sum;
+            exit($sum > 0 && $high - $low <= 4 * $sum ? 0 : 1);
+        }'
+}
+
 @test "each hardening property that configure chose is in the program or its object" {
     echo "chosen: $SWAP_DEMO_HARDENED"
     local dynamic="$BATS_TEST_TMPDIR/dynamic" segments="$BATS_TEST_TMPDIR/segments"
