@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Start-up cost of swap-demo: a whole run of each program given, against the
-# least C program that writes the same two lines and a floor with no C library.
-# Prints a Markdown table; fails when the first program takes more than 0.95
-# times the least C program's instructions under callgrind, or 1.05 natively.
-# Usage: bench/startup-cost.sh [SWAP-DEMO [OTHER-BUILD...]]   (default build/swap-demo)
+# least C program that writes the same two lines, the same in a static glibc
+# program, and a floor with no C library. Prints a Markdown table; fails when
+# the first program takes more than 0.95 times the least C program's
+# instructions under callgrind, or has more page faults than it.
+# Usage: bench/startup-cost.sh [SWAP-DEMO [[NAME=]OTHER-PROGRAM...]]   (default build/swap-demo)
 set -euo pipefail
 
-callgrindLimit=0.95 nativeLimit=1.05
+callgrindLimit=0.95 faultGoal=36 wallGoal=0.80
+# Rounds of paired runs for the wall clock, and runs of each program a round.
+rounds=7 runs=200
 (($#)) || set -- build/swap-demo
 # shellcheck source=bench/require.bash
 source "$(dirname "$0")/require.bash"
 require valgrind valgrind
-require perf linux-perf
+require "${CC:-cc}" gcc
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -53,73 +56,58 @@ void _start(void)
     sys(sysExit, 0, 0, 0);
 }
 C
-${CC:-cc} -O2 -o "$work/least" "$work/least.c"
-${CC:-cc} -O2 -static -nostdlib -fno-stack-protector -o "$work/nolibc" "$work/nolibc.c"
+cc=${CC:-cc}
+"$cc" -O2 -o "$work/least" "$work/least.c"
+# The floor with glibc: the same two writes in a hardened static PIE.
+"$cc" -O2 -fPIE -static-pie -fstack-protector-strong -Wl,-z,relro,-z,now -o "$work/static" "$work/least.c"
+"$cc" -O2 -static -nostdlib -fno-stack-protector -o "$work/nolibc" "$work/nolibc.c"
+"$cc" -O2 -o "$work/spawn" "$(dirname "$0")/spawn.c"
+
+# Every program runs in one fixed environment, the empty one, so that the
+# figures do not depend on the caller's: glibc's start-up reads each variable.
+valgrind=$(command -v valgrind)
+manyVariables=()
+for i in $(seq 1000); do manyVariables+=("VARIABLE_$i=value"); done
 
 # Instructions of one run under callgrind: the same count for the same binary
-# and environment.
+# and environment. Arguments after the program are added to the environment.
 callgrind() {
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 >/dev/null |
+    local program=$1
+    shift
+    env -i "$@" "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null "$program" 2>&1 >/dev/null |
         sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p'
 }
 
-# The smallest of five native counts of a perf event in user space, or nothing
-# where perf cannot count it on this machine.
-native() {
-    local event=$1 program=$2 counts=() i
-    for i in 1 2 3 4 5; do
-        counts+=("$(perf stat -x, -e "$event" "$program" 2>&1 >/dev/null | awk -F, 'NR == 1 { print $1 }')")
-    done
-    printf '%s\n' "${counts[@]}" | grep -E '^[0-9]+$' | sort -n | head -1 || true
-}
+# Least minor page faults (the child's rusage) and least peak resident set, of 10 runs.
+measure() { env -i "$work/spawn" measure 10 "$1"; }
 
-# Seconds for n runs of a program, started from this shell.
-wall() {
-    local program=$1 n=$2 start i
-    start=$EPOCHREALTIME
-    for ((i = 0; i < n; i++)); do "$program" >/dev/null; done
-    awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }'
-}
-
-# Wall clock against the least C program, in alternating rounds so that both
-# see the same machine.
+# Paired wall clock against the least C program: each round alternates runs
+# of both, started by posix_spawn with no shell between. Median (min-max).
 wallRatio() {
-    local program=$1 ours=0 theirs=0
-    for _ in 1 2 3 4 5; do
-        theirs=$(awk -v s="$theirs" -v t="$(wall "$work/least" 200)" 'BEGIN { print s + t }')
-        ours=$(awk -v s="$ours" -v t="$(wall "$program" 200)" 'BEGIN { print s + t }')
-    done
-    awk -v o="$ours" -v t="$theirs" 'BEGIN { printf "%.2f", o / t }'
+    env -i "$work/spawn" pair "$rounds" "$runs" "$1" "$work/least" | sort -n |
+        awk '{ r[NR] = $1 } END { printf "%.2f (%.2f-%.2f)", r[int((NR + 1) / 2)], r[1], r[NR] }'
+}
+
+grouped() {
+    printf '%s' "$1" | awk '{
+        for (out = ""; length($0) > 3; $0 = substr($0, 1, length($0) - 3)) out = "," substr($0, length($0) - 2) out
+        print $0 out }'
 }
 
 baseline=$(callgrind "$work/least")
-nativeBaseline=$(native instructions:u "$work/least")
-if [ -z "$nativeBaseline" ]; then
-    echo "perf cannot count instructions on this machine: the native count and its limit are skipped" >&2
-fi
 
-# Prints the table row of a program, and leaves its counts in counted and nativeCount.
+# Prints the table row of a program, and leaves its figures in counted, faults and wall.
 row() {
-    local program=$1 name=$2 faults ratio=1.00
+    local program=$1 name=$2 many resident perVariable
     counted=$(callgrind "$program")
-    nativeCount=""
-    [ -z "$nativeBaseline" ] || nativeCount=$(native instructions:u "$program")
-    faults=$(native page-faults "$program")
-    strip -o "$work/stripped" "$program"
-    [ "$program" = "$work/least" ] || ratio=$(wallRatio "$program")
-    awk -v name="$name" -v m="$counted" -v b="$baseline" -v n="$nativeCount" -v nb="$nativeBaseline" \
-        -v f="${faults:--}" -v size="$(stat -c %s "$program")" -v stripped="$(stat -c %s "$work/stripped")" \
-        -v w="$ratio" '
-        function grouped(x, out) {
-            for (out = ""; length(x) > 3; x = substr(x, 1, length(x) - 3)) out = "," substr(x, length(x) - 2) out
-            return x out
-        }
-        BEGIN {
-            nat = n == "" ? "not counted" : grouped(n)
-            natRatio = n == "" || nb == "" ? "-" : sprintf("%.2f", n / nb)
-            printf "| %s | %s | %.2f | %s | %s | %s | %s | %s | %s |\n", name, grouped(m), m / b, nat, natRatio,
-                f, grouped(size), grouped(stripped), w
-        }'
+    many=$(callgrind "$program" "${manyVariables[@]}")
+    perVariable=$(awk -v a="$counted" -v b="$many" 'BEGIN { printf "%.0f", (b - a) / 1000 }')
+    read -r faults resident < <(measure "$program")
+    wall="1.00"
+    [ "$program" = "$work/least" ] || wall=$(wallRatio "$program")
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "$(grouped "$counted")" \
+        "$(awk -v m="$counted" -v b="$baseline" 'BEGIN { printf "%.2f", m / b }')" "$perVariable" \
+        "$faults" "$(grouped "$resident")" "$(grouped "$(stat -Lc %s "$program")")" "$wall"
 }
 
 # True when count is within limit times base.
@@ -127,22 +115,48 @@ within() {
     awk -v m="$1" -v b="$2" -v l="$3" 'BEGIN { exit !(m <= l * b) }'
 }
 
-printf '| program | instructions (callgrind) | times C | instructions (native) | times C | page faults | size | stripped | wall clock, times C |\n'
-printf '|---|---:|---:|---:|---:|---:|---:|---:|---:|\n'
-row "$work/nolibc" "no C library (two write calls)"
-row "$work/least" "least C program (dynamic, two writes)"
-row "$1" "$1"
-verdict=0
-if ! within "$counted" "$baseline" "$callgrindLimit"; then
-    echo "$1: over the limit of $callgrindLimit times the least C program under callgrind" >&2
-    verdict=1
-fi
-if [ -n "$nativeCount" ] && [ -n "$nativeBaseline" ] && ! within "$nativeCount" "$nativeBaseline" "$nativeLimit"; then
-    echo "$1: over the limit of $nativeLimit times the least C program natively" >&2
-    verdict=1
-fi
+# A program is given as NAME=PATH, or as its path, which names it.
+named() {
+    program=${1#*=} name=${1%%=*}
+    [ "$name" != "$1" ] || name=$1
+}
+
+named "$1"
+gated=$program gatedName=$name
 shift
-for program; do
-    row "$program" "$program"
+echo "Empty environment; $(uname -m), $(nproc) processors, Linux $(uname -r), $(ldd --version | head -1);" \
+    "wall clock: $rounds rounds of $runs paired runs."
+echo
+printf '| program | instructions (callgrind) | times C | per variable | page faults | peak resident (KiB) | size | wall clock, times C |\n'
+printf '|---|---:|---:|---:|---:|---:|---:|---:|\n'
+row "$work/nolibc" "no C library (two write calls)"
+row "$work/static" "static glibc C program (two writes)"
+row "$work/least" "least C program (dynamic, two writes)"
+baselineFaults=$faults
+row "$gated" "$gatedName"
+gatedCount=$counted gatedFaults=$faults gatedWall=${wall%% *}
+for argument; do
+    named "$argument"
+    row "$program" "$name"
 done
+echo
+
+verdict=0
+ratio=$(awk -v m="$gatedCount" -v b="$baseline" 'BEGIN { printf "%.3f", m / b }')
+if within "$gatedCount" "$baseline" "$callgrindLimit"; then
+    echo "pass: $gatedName takes $ratio times the least C program's instructions (limit $callgrindLimit)"
+else
+    echo "FAIL: $gatedName takes $ratio times the least C program's instructions, over the limit of $callgrindLimit" >&2
+    verdict=1
+fi
+if ((gatedFaults <= baselineFaults)); then
+    echo "pass: $gatedName has $gatedFaults page faults, the least C program $baselineFaults"
+else
+    echo "FAIL: $gatedName has $gatedFaults page faults, more than the least C program's $baselineFaults" >&2
+    verdict=1
+fi
+# Goals, reported only: wall clock is too noisy on a shared machine to gate on.
+goal() { if awk "BEGIN { exit !($1) }"; then echo "goal met: $2"; else echo "goal not met: $2"; fi; }
+goal "$gatedFaults <= $faultGoal" "$gatedFaults page faults (goal: at most $faultGoal)"
+goal "$gatedWall <= $wallGoal" "wall clock $gatedWall times the least C program (goal: at most $wallGoal)"
 exit $verdict

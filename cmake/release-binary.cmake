@@ -136,10 +136,13 @@ function(swap_demo_check_link result)
 endfunction()
 
 # lld lays the program out by a list of what a run touches, so that the
-# start-up path sits in few pages; GNU ld is the fallback.
+# start-up path sits in few pages. It is taken only where what it links with
+# packed relocations runs: lld 14 leaves out the version that glibc's ld.so
+# asks for beside them, so a dynamic program fails to start. GNU ld is the
+# fallback.
 set(SWAP_DEMO_LLD_USED FALSE)
 if(SWAP_DEMO_LLD)
-  swap_demo_check_link(SWAP_DEMO_RUNS_LLD -fuse-ld=lld)
+  swap_demo_check_link(SWAP_DEMO_RUNS_LLD -fuse-ld=lld LINKER:--pack-dyn-relocs=relr)
   if(SWAP_DEMO_RUNS_LLD)
     set(SWAP_DEMO_LLD_USED TRUE)
     list(APPEND probeLinkOptions -fuse-ld=lld)
@@ -154,7 +157,7 @@ if(failed OR NOT linkerVersion)
 endif()
 set(lldText "")
 if(SWAP_DEMO_LLD AND NOT SWAP_DEMO_LLD_USED)
-  set(lldText " (lld not taken: it is missing or what it links fails; Debian: lld)")
+  set(lldText " (lld not taken: it is missing, or what it links with packed relocations does not run; Debian: lld)")
 endif()
 message(STATUS "swap-demo: linker: ${linkerVersion}${lldText}")
 
