@@ -3,7 +3,7 @@
 # A check whose tool is missing fails, naming its Debian package.
 # C and C++ sources.
 set(sources main.cpp tests/main_test.cpp tests/mySwap_test.cpp tests/mySwap_alloc_test.cpp bench/swap_bench.cpp bench/spawn.c)
-set(shellSources .ci/run .ci/g++-without-static .ci/reproducible-packages bench/plot-swap-cost.sh
+set(shellSources .ci/run .ci/g++-without-static .ci/reproducible-packages bench/check-picture.sh bench/plot-swap-cost.sh
                  bench/record-startup-order.sh bench/require.bash bench/startup-cost.sh tests/helpers.bash
                  tests/install.bats tests/output.bats tests/release-binary.bats tests/manpage.bats
                  tests/uninstall.bats tests/write-errors.bats)
