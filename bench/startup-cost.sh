@@ -127,7 +127,7 @@ shift
 echo "Empty environment; $(uname -m), $(nproc) processors, Linux $(uname -r), $(ldd --version | head -1);" \
     "wall clock: $rounds rounds of $runs paired runs."
 echo
-printf '| program | instructions (callgrind) | times C | per variable | page faults | peak resident (KiB) | size | wall clock, times C |\n'
+printf '| program | instructions (callgrind) | times C | per variable | page faults | peak resident (KiB) | size (bytes) | wall clock, times C |\n'
 printf '|---|---:|---:|---:|---:|---:|---:|---:|\n'
 row "$work/nolibc" "no C library (two write calls)"
 row "$work/static" "static glibc C program (two writes)"
