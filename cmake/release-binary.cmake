@@ -188,9 +188,7 @@ if(NOT linkage STREQUAL "static-pie")
   check_pie_supported()
 endif()
 
-# Smaller and faster to start: unused sections dropped, and relative
-# relocations packed (DT_RELR). An older glibc links a static PIE with packed
-# relocations that crashes at start, so that probe must run what it links.
+# Smaller: unused sections dropped.
 set(CMAKE_REQUIRED_FLAGS "-fPIE -ffunction-sections -fdata-sections")
 set(CMAKE_REQUIRED_LINK_OPTIONS ${probeLinkOptions} LINKER:--gc-sections)
 check_cxx_source_compiles("${probeProgram}" SWAP_DEMO_LINKS_GC_SECTIONS)
@@ -205,7 +203,9 @@ if(SWAP_DEMO_RUNS_SEPARATE_CODE)
   target_link_options(swap-demo PRIVATE LINKER:-z,separate-code)
 endif()
 
-# lld and GNU ld spell packing differently.
+# Relative relocations packed (DT_RELR): fewer pages written at start. An
+# older glibc links a static PIE with them that crashes at start, hence the
+# run. lld and GNU ld spell the option differently.
 if(SWAP_DEMO_LLD_USED)
   set(packing LINKER:--pack-dyn-relocs=relr)
 else()
