@@ -60,12 +60,10 @@ static long runOnce(const char* program, posix_spawn_file_actions_t* actions)
     return usage.ru_minflt;
 }
 
-/* Peak resident set of the program's own image: read at its exit under
- * ptrace, since ru_maxrss would also hold this process's set from before exec. */
-static long peakResident(const char* program)
+/* Starts the program traced, and returns once it is stopped after exec: for
+ * a program without an interpreter, at its entry point. */
+static pid_t startTraced(const char* program)
 {
-    char path[64], line[256];
-    long peak = -1;
     int status;
     pid_t pid = fork();
     if (pid < 0)
@@ -79,6 +77,17 @@ static long peakResident(const char* program)
     }
     if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status))
         fail("spawn: exec stop");
+    return pid;
+}
+
+/* Peak resident set of the program's own image: read at its exit under
+ * ptrace, since ru_maxrss would also hold this process's set from before exec. */
+static long peakResident(const char* program)
+{
+    char path[64], line[256];
+    long peak = -1;
+    int status;
+    pid_t pid = startTraced(program);
     if (ptrace(PTRACE_SETOPTIONS, pid, NULL, (void*)PTRACE_O_TRACEEXIT) != 0 ||
         ptrace(PTRACE_CONT, pid, NULL, NULL) != 0)
         fail("spawn: ptrace");
@@ -107,19 +116,7 @@ static void steps(const char* program)
     exit(1);
 #else
     int status;
-    pid_t pid = fork();
-    if (pid < 0)
-        fail("spawn: fork");
-    if (pid == 0) {
-        char* argv[] = {(char*)program, NULL};
-        if (!freopen("/dev/null", "w", stdout) || ptrace(PTRACE_TRACEME, 0, NULL, NULL) != 0)
-            _exit(127);
-        execve(program, argv, environ);
-        _exit(127);
-    }
-    /* Stopped after exec, at the entry point of a program without an interpreter. */
-    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status))
-        fail("spawn: exec stop");
+    pid_t pid = startTraced(program);
     struct user_regs_struct registers;
     struct iovec io = {&registers, sizeof registers};
     unsigned long long entry = 0;
