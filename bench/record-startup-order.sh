@@ -26,7 +26,7 @@ trap 'rm -rf "$work"' EXIT
 "${CC:-cc}" -O2 -o "$work/spawn" "$(dirname "$0")/spawn.c"
 env -i "$work/spawn" steps "$program" >"$work/steps"
 env -i valgrind --tool=lackey --trace-mem=yes --log-file="$work/trace" "$program" >/dev/null
-nm --defined-only -S "$program" >"$work/symbols"
+readelf -sW "$program" >"$work/symbols"
 entry=$(readelf -hW "$program" | awk '$1 == "Entry" { print $4 }')
 
 version() { "$@" 2>&1 | head -1; }
@@ -38,13 +38,15 @@ printf '#   %s\n' "$(version "${CXX:-c++}" --version)" "$(version ld.lld --versi
 perl -e '
     my ($symbols, $steps, $trace, $entry) = @ARGV;
     my @symbols;
-    open(my $nm, "<", $symbols) or die "$symbols: $!";
-    while (<$nm>) {
-        my @fields = split;
-        # Symbols of assembly routines may have no size: such a symbol runs to the next one.
-        my ($address, $size, $type, $name) = @fields == 4 ? @fields : ($fields[0], undef, @fields[1, 2]);
-        next unless defined $name && $type =~ /^[tTwWdDbBrRvV]$/;
-        push @symbols, [hex($address), defined $size ? hex($address) + hex($size) : undef, $name];
+    # Functions and data objects; thread-local ones are left out, as their
+    # values are offsets, not addresses.
+    open(my $table, "<", $symbols) or die "$symbols: $!";
+    # readelf names an IFUNC "<OS specific>: 10" when the ELF header says no OS.
+    while (<$table>) {
+        next unless /^ *[0-9]+: ([0-9a-f]+) +(0x[0-9a-f]+|[0-9]+) (?:FUNC|IFUNC|OBJECT|<OS specific>: 10) +\S+ +\S+ +[0-9]+ (\S+)$/;
+        my ($value, $size, $name) = (hex($1), $2 =~ /^0x/ ? hex($2) : $2, $3);
+        # Assembly routines may have no size: such a symbol runs to the next one.
+        push @symbols, [$value, $size > 0 ? $value + $size : undef, $name];
     }
     @symbols = sort { $a->[0] <=> $b->[0] || $a->[2] cmp $b->[2] } @symbols;
     for my $i (0 .. $#symbols) {
