@@ -72,10 +72,15 @@ for i in $(seq 1000); do manyVariables+=("VARIABLE_$i=value"); done
 # Instructions of one run under callgrind: the same count for the same binary
 # and environment. Arguments after the program are added to the environment.
 callgrind() {
-    local program=$1
+    local program=$1 count
     shift
-    env -i "$@" "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null "$program" 2>&1 >/dev/null |
-        sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p'
+    count=$(env -i "$@" "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null "$program" 2>&1 >/dev/null |
+        sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p')
+    [ -n "$count" ] || {
+        echo "$0: callgrind counted nothing for $program" >&2
+        return 1
+    }
+    echo "$count"
 }
 
 # Least minor page faults (the child's rusage) and least peak resident set, of 10 runs.
@@ -98,11 +103,12 @@ baseline=$(callgrind "$work/least")
 
 # Prints the table row of a program, and leaves its figures in counted, faults and wall.
 row() {
-    local program=$1 name=$2 many resident perVariable
+    local program=$1 name=$2 many figures resident perVariable
     counted=$(callgrind "$program")
     many=$(callgrind "$program" "${manyVariables[@]}")
     perVariable=$(awk -v a="$counted" -v b="$many" 'BEGIN { printf "%.0f", (b - a) / 1000 }')
-    read -r faults resident < <(measure "$program")
+    figures=$(measure "$program")
+    read -r faults resident <<<"$figures"
     wall="1.00"
     [ "$program" = "$work/least" ] || wall=$(wallRatio "$program")
     printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "$(grouped "$counted")" \
