@@ -205,16 +205,18 @@ endif()
 
 # Relative relocations packed (DT_RELR): fewer pages written at start. An
 # older glibc links a static PIE with them that crashes at start, hence the
-# run. lld and GNU ld spell the option differently.
+# run. lld was taken only where its packing runs; GNU ld's is tried here.
+set(SWAP_DEMO_PACKED_RELOCS ${SWAP_DEMO_LLD_USED})
 if(SWAP_DEMO_LLD_USED)
   set(packing LINKER:--pack-dyn-relocs=relr)
 else()
   set(packing LINKER:-z,pack-relative-relocs)
+  swap_demo_check_link(SWAP_DEMO_RUNS_PACKED_RELOCS ${packing})
+  if(SWAP_DEMO_RUNS_PACKED_RELOCS)
+    set(SWAP_DEMO_PACKED_RELOCS TRUE)
+  endif()
 endif()
-swap_demo_check_link(SWAP_DEMO_RUNS_PACKED_RELOCS ${packing})
-set(SWAP_DEMO_PACKED_RELOCS FALSE)
-if(SWAP_DEMO_RUNS_PACKED_RELOCS)
-  set(SWAP_DEMO_PACKED_RELOCS TRUE)
+if(SWAP_DEMO_PACKED_RELOCS)
   target_link_options(swap-demo PRIVATE ${packing})
 endif()
 
@@ -222,7 +224,7 @@ set(smaller "")
 if(SWAP_DEMO_LINKS_GC_SECTIONS)
   list(APPEND smaller "unused sections dropped")
 endif()
-if(SWAP_DEMO_RUNS_PACKED_RELOCS)
+if(SWAP_DEMO_PACKED_RELOCS)
   list(APPEND smaller "relative relocations packed")
 endif()
 if(SWAP_DEMO_RUNS_SEPARATE_CODE)
