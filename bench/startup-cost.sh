@@ -104,7 +104,9 @@ baseline=$(callgrind "$work/least")
 # Prints the table row of a program, and leaves its figures in counted, faults and wall.
 row() {
     local program=$1 name=$2 many figures resident perVariable
-    counted=$(callgrind "$program")
+    # The least C program was counted for the baseline already.
+    counted=$baseline
+    [ "$program" = "$work/least" ] || counted=$(callgrind "$program")
     many=$(callgrind "$program" "${manyVariables[@]}")
     perVariable=$(awk -v a="$counted" -v b="$many" 'BEGIN { printf "%.0f", (b - a) / 1000 }')
     figures=$(measure "$program")
