@@ -5,7 +5,6 @@ include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckCXXSourceRuns)
 include(CheckLinkerFlag)
-include(CheckPIESupported)
 
 set(probeProgram "#include <iostream>\nint main() { std::cout << 1; }")
 
@@ -93,7 +92,7 @@ if(SWAP_DEMO_STATIC AND NOT SWAP_DEMO_SANITIZERS)
     check_cxx_source_compiles("${probeProgram}" SWAP_DEMO_LINKS_STATIC_RUNTIME)
     if(SWAP_DEMO_LINKS_STATIC_RUNTIME)
       set(linkage static-runtime)
-      set(linkOptions -static-libstdc++ -static-libgcc)
+      set(linkOptions -pie -static-libstdc++ -static-libgcc)
     endif()
   endif()
 endif()
@@ -105,7 +104,7 @@ if(NOT linkage)
                         " see CMakeFiles/CMakeConfigureLog.yaml or CMakeError.log")
   endif()
   set(linkage dynamic)
-  set(linkOptions "")
+  set(linkOptions -pie)
 endif()
 set(SWAP_DEMO_LINKAGE ${linkage})
 # The options of the probe that linked; the size probes below build on them.
@@ -115,6 +114,10 @@ set(linkageText_static-runtime "dynamic PIE with libstdc++ and libgcc linked in:
 set(linkageText_dynamic "dynamic PIE: needs libstdc++ and libgcc_s where it runs")
 message(STATUS "swap-demo: linkage: ${linkageText_${linkage}}")
 
+# The options that the probe linked, spelled out rather than left to CMake's
+# POSITION_INDEPENDENT_CODE: CMake adds -pie whenever an earlier configure of
+# the tree found it, and -pie after -static-pie makes a dynamic program.
+target_compile_options(swap-demo PRIVATE -fPIE)
 target_link_options(swap-demo PRIVATE ${linkOptions})
 
 # Link options count only if the linker takes them without a word (lld 14
@@ -124,14 +127,20 @@ set(probeRuns TRUE)
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(probeRuns FALSE)
 endif()
+# Each finding is kept under a name of its options, so that a configure
+# with another linkage probes again instead of taking the other's answer.
 function(swap_demo_check_link result)
   set(CMAKE_REQUIRED_FLAGS -fPIE)
   set(CMAKE_REQUIRED_LINK_OPTIONS ${probeLinkOptions} ${ARGN})
-  check_cxx_source_compiles("${probeProgram}" ${result}_LINKS FAIL_REGEX "warning|ignored")
-  if(${result}_LINKS AND probeRuns)
-    check_cxx_source_runs("${probeProgram}" ${result})
+  string(MD5 options "${CMAKE_REQUIRED_LINK_OPTIONS}")
+  string(SUBSTRING ${options} 0 8 options)
+  set(probe ${result}_${options})
+  check_cxx_source_compiles("${probeProgram}" ${probe}_LINKS FAIL_REGEX "warning|ignored")
+  if(${probe}_LINKS AND probeRuns)
+    check_cxx_source_runs("${probeProgram}" ${probe})
+    set(${result} ${${probe}} PARENT_SCOPE)
   else()
-    set(${result} ${${result}_LINKS} CACHE INTERNAL "")
+    set(${result} ${${probe}_LINKS} PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -182,10 +191,6 @@ if("cf-protection" IN_LIST SWAP_DEMO_HARDENED AND CMAKE_READELF)
   set(cetText_kept "kept in the linked program")
   set(cetText_dropped "dropped by the link: an object of the C runtime lacks it")
   message(STATUS "swap-demo: CET marker (IBT, SHSTK) of -fcf-protection: ${cetText_${SWAP_DEMO_CET_MARKER}}")
-endif()
-if(NOT linkage STREQUAL "static-pie")
-  # -pie is left out beside -static-pie, which implies it.
-  check_pie_supported()
 endif()
 
 # Smaller: unused sections dropped.
