@@ -21,11 +21,27 @@ full_pipe='mkfifo "$BATS_TEST_TMPDIR/full"; exec 3<>"$BATS_TEST_TMPDIR/full";
 no_room='(ulimit -f 0; exec env --ignore-signal=XFSZ "$SWAP_DEMO" >"$out") 2>&1 | cat >&2;
     (exit "${PIPESTATUS[0]}")'
 
-# The number of the first call to SYSCALL whose trace starts with CALL in a
-# normal run, for strace's when=: runtimes make calls of their own.
-number_of_call() {
-    traced -e trace="$1" -o "$BATS_TEST_TMPDIR/calls" "$SWAP_DEMO" >/dev/null
-    grep -n -m 1 -F "$2" "$BATS_TEST_TMPDIR/calls" | cut -d: -f1
+# Runs the program under strace with the first call to SYSCALL whose trace
+# starts with CALL failing with ERRNO. strace counts calls, so the number comes
+# from a run without the fault; the sanitizers' runtime makes a varying number
+# of calls of its own, so a run whose fault hit another call is made again.
+fail_call() {
+    local syscall=$1 call=$2 errno=$3 try n status
+    local calls=$BATS_TEST_TMPDIR/calls tried=$BATS_TEST_TMPDIR/tried
+    for try in 1 2 3 4 5; do
+        traced -e trace="$syscall" -o "$calls" "$SWAP_DEMO" >/dev/null
+        n=$(grep -n -m 1 -F "$call" "$calls" | cut -d: -f1)
+        status=0
+        traced -e trace="$syscall" -e inject="$syscall:error=$errno:when=$n" -o "$calls" \
+            "$SWAP_DEMO" >"$tried.out" 2>"$tried.err" || status=$?
+        if grep -m 1 -F "$call" "$calls" | grep -q -F '(INJECTED)'; then
+            cat "$tried.out"
+            cat "$tried.err" >&2
+            return "$status"
+        fi
+    done
+    echo "fail_call: no fault reached $call in $try runs" >&2
+    return 99
 }
 
 # The lines of the expected output that a run should leave on stdout.
@@ -47,9 +63,9 @@ expected_lines() {
         "$no_reader"' env --ignore-signal=PIPE "$SWAP_DEMO" >&4|none|Broken pipe' \
         "$full_pipe"'|none|Resource temporarily unavailable' \
         "$no_room"'|none|File too large' \
-        'traced -o /dev/null -e trace=write -e inject=write:error=EIO:when=$(number_of_call write "write(1, \"Values before") "$SWAP_DEMO"|after|Input/output error' \
-        'traced -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=$(number_of_call write "write(1, \"Values AFTER") "$SWAP_DEMO"|before|No space left on device' \
-        'traced -o /dev/null -e trace=close -e inject=close:error=EIO:when=$(number_of_call close "close(1)") "$SWAP_DEMO"|both|Input/output error'; do
+        'fail_call write "write(1, \"Values before" EIO|after|Input/output error' \
+        'fail_call write "write(1, \"Values AFTER" ENOSPC|before|No space left on device' \
+        'fail_call close "close(1)" EIO|both|Input/output error'; do
         how=${case%|*|*} rest=${case#"$how|"}
         kept=${rest%%|*} reason=${rest#*|}
         run_demo "$how"
