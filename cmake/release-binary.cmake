@@ -86,13 +86,11 @@ if(SWAP_DEMO_STATIC AND NOT SWAP_DEMO_SANITIZERS)
   check_cxx_source_compiles("${probeProgram}" SWAP_DEMO_LINKS_STATIC_PIE)
   if(SWAP_DEMO_LINKS_STATIC_PIE)
     set(linkage static-pie)
-    set(linkOptions -static-pie)
   else()
     set(CMAKE_REQUIRED_LINK_OPTIONS -pie -static-libstdc++ -static-libgcc)
     check_cxx_source_compiles("${probeProgram}" SWAP_DEMO_LINKS_STATIC_RUNTIME)
     if(SWAP_DEMO_LINKS_STATIC_RUNTIME)
       set(linkage static-runtime)
-      set(linkOptions -pie -static-libstdc++ -static-libgcc)
     endif()
   endif()
 endif()
@@ -104,10 +102,10 @@ if(NOT linkage)
                         " see CMakeFiles/CMakeConfigureLog.yaml or CMakeError.log")
   endif()
   set(linkage dynamic)
-  set(linkOptions -pie)
 endif()
 set(SWAP_DEMO_LINKAGE ${linkage})
-# The options of the probe that linked; the size probes below build on them.
+# The options of the probe that linked: the program's, and those that the
+# probes below build on.
 set(probeLinkOptions ${CMAKE_REQUIRED_LINK_OPTIONS})
 set(linkageText_static-pie "static PIE: needs no C++ or C runtime where it runs")
 set(linkageText_static-runtime "dynamic PIE with libstdc++ and libgcc linked in: needs only the C library")
@@ -118,7 +116,7 @@ message(STATUS "swap-demo: linkage: ${linkageText_${linkage}}")
 # POSITION_INDEPENDENT_CODE: CMake adds -pie whenever an earlier configure of
 # the tree found it, and -pie after -static-pie makes a dynamic program.
 target_compile_options(swap-demo PRIVATE -fPIE)
-target_link_options(swap-demo PRIVATE ${linkOptions})
+target_link_options(swap-demo PRIVATE ${probeLinkOptions})
 
 # Link options count only if the linker takes them without a word (lld 14
 # warns of -z values it does not know, and links without them) and, where the
