@@ -125,12 +125,16 @@ set(probeRuns TRUE)
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(probeRuns FALSE)
 endif()
-# Each finding is kept under a name of its options, so that a configure
-# with another linkage probes again instead of taking the other's answer.
+# swap_demo_check_link(RESULT OPTION... [COMPILE FLAG...]): the options on top
+# of the linkage's, with FLAGs for the probe's compile. Each finding is kept
+# under a name of its options, so that a configure with another linkage
+# probes again instead of taking the other's answer.
 function(swap_demo_check_link result)
-  set(CMAKE_REQUIRED_FLAGS -fPIE)
-  set(CMAKE_REQUIRED_LINK_OPTIONS ${probeLinkOptions} ${ARGN})
-  string(MD5 options "${CMAKE_REQUIRED_LINK_OPTIONS}")
+  cmake_parse_arguments(PARSE_ARGV 1 probe "" "" COMPILE)
+  list(JOIN probe_COMPILE " " compileFlags)
+  set(CMAKE_REQUIRED_FLAGS "-fPIE ${compileFlags}")
+  set(CMAKE_REQUIRED_LINK_OPTIONS ${probeLinkOptions} ${probe_UNPARSED_ARGUMENTS})
+  string(MD5 options "${CMAKE_REQUIRED_FLAGS};${CMAKE_REQUIRED_LINK_OPTIONS}")
   string(SUBSTRING ${options} 0 8 options)
   set(probe ${result}_${options})
   check_cxx_source_compiles("${probeProgram}" ${probe}_LINKS FAIL_REGEX "warning|ignored")
@@ -192,10 +196,8 @@ if("cf-protection" IN_LIST SWAP_DEMO_HARDENED AND CMAKE_READELF)
 endif()
 
 # Smaller: unused sections dropped.
-set(CMAKE_REQUIRED_FLAGS "-fPIE -ffunction-sections -fdata-sections")
-set(CMAKE_REQUIRED_LINK_OPTIONS ${probeLinkOptions} LINKER:--gc-sections)
-check_cxx_source_compiles("${probeProgram}" SWAP_DEMO_LINKS_GC_SECTIONS)
-if(SWAP_DEMO_LINKS_GC_SECTIONS)
+swap_demo_check_link(SWAP_DEMO_RUNS_GC_SECTIONS LINKER:--gc-sections COMPILE -ffunction-sections -fdata-sections)
+if(SWAP_DEMO_RUNS_GC_SECTIONS)
   target_compile_options(swap-demo PRIVATE -ffunction-sections -fdata-sections)
   target_link_options(swap-demo PRIVATE LINKER:--gc-sections)
 endif()
@@ -224,7 +226,7 @@ if(SWAP_DEMO_PACKED_RELOCS)
 endif()
 
 set(smaller "")
-if(SWAP_DEMO_LINKS_GC_SECTIONS)
+if(SWAP_DEMO_RUNS_GC_SECTIONS)
   list(APPEND smaller "unused sections dropped")
 endif()
 if(SWAP_DEMO_PACKED_RELOCS)
@@ -243,14 +245,13 @@ message(STATUS "swap-demo: layout: ${smaller}")
 # list from another toolchain orders less of the path and changes nothing else.
 set(SWAP_DEMO_STARTUP_ORDER ${PROJECT_SOURCE_DIR}/cmake/startup-order.txt)
 set(SWAP_DEMO_ORDERED FALSE)
+set(ordering LINKER:--symbol-ordering-file=${SWAP_DEMO_STARTUP_ORDER} LINKER:--no-warn-symbol-ordering)
 if(SWAP_DEMO_LLD_USED)
-  swap_demo_check_link(SWAP_DEMO_RUNS_ORDERED LINKER:--symbol-ordering-file=${SWAP_DEMO_STARTUP_ORDER}
-                       LINKER:--no-warn-symbol-ordering)
+  swap_demo_check_link(SWAP_DEMO_RUNS_ORDERED ${ordering})
 endif()
 if(SWAP_DEMO_LLD_USED AND SWAP_DEMO_RUNS_ORDERED)
   set(SWAP_DEMO_ORDERED TRUE)
-  target_link_options(swap-demo PRIVATE LINKER:--symbol-ordering-file=${SWAP_DEMO_STARTUP_ORDER}
-                      LINKER:--no-warn-symbol-ordering)
+  target_link_options(swap-demo PRIVATE ${ordering})
   set_property(TARGET swap-demo APPEND PROPERTY LINK_DEPENDS ${SWAP_DEMO_STARTUP_ORDER})
   message(STATUS "swap-demo: start-up order: used, from cmake/startup-order.txt")
 else()
