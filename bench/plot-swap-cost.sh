@@ -55,13 +55,14 @@ read -r xLow xHigh yLow yHigh < <(cat "$work"/*.dat |
 
 repetitions=$(jq '[.benchmarks[] | select(.run_type == "iteration" and (.name | startswith("swapStrings/")))]
     | group_by(.name) | map(length) | min' "$results")
-title="Cost of one exchange of two strings\\nmedian of $repetitions repetitions, bars from least to greatest"
+spread="median of $repetitions repetitions, bars from least to greatest"
+title="Cost of one exchange of two strings\\n$spread"
 plots=(
     "'$work/results-mySwap.dat' using (x(\$1)):2:3:4 with yerrorlines pointtype 7 linewidth 2 linecolor 'dark-blue' title 'mySwap (copies)'"
     "'$work/results-stdSwap.dat' using (x(\$1)):2:3:4 with yerrorlines pointtype 5 linewidth 2 linecolor 'dark-red' title 'std::swap (hands over)'"
 )
 if [ -n "$recorded" ]; then
-    title="A brief run (filled) beside the recorded one (open)\\nmedian of $repetitions repetitions, bars from least to greatest"
+    title="A brief run (filled) beside the recorded one (open)\\n$spread"
     plots+=(
         "'$work/recorded-mySwap.dat' using (x(\$1)):2:3:4 with yerrorlines pointtype 6 pointsize 1.4 linecolor 'gray50' title 'recorded mySwap'"
         "'$work/recorded-stdSwap.dat' using (x(\$1)):2:3:4 with yerrorlines pointtype 4 pointsize 1.4 linecolor 'gray50' title 'recorded std::swap'"

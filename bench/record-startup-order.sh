@@ -15,7 +15,8 @@ program=$1
 # shellcheck source=bench/require.bash
 source "$(dirname "$0")/require.bash"
 require valgrind valgrind
-require "${CC:-cc}" gcc
+cc=${CC:-cc}
+require "$cc" gcc
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -23,7 +24,7 @@ trap 'rm -rf "$work"' EXIT
 # this processor; data from every load and store under valgrind, whose
 # emulated processor may pick others (those are kept too). Both from an empty
 # environment, so that no caller's variables show up.
-"${CC:-cc}" -O2 -o "$work/spawn" "$(dirname "$0")/spawn.c"
+"$cc" -O2 -o "$work/spawn" "$(dirname "$0")/spawn.c"
 env -i "$work/spawn" steps "$program" >"$work/steps"
 env -i valgrind --tool=lackey --trace-mem=yes --log-file="$work/trace" "$program" >/dev/null
 readelf -sW "$program" >"$work/symbols"

@@ -14,7 +14,8 @@ rounds=7 runs=200
 # shellcheck source=bench/require.bash
 source "$(dirname "$0")/require.bash"
 require valgrind valgrind
-require "${CC:-cc}" gcc
+cc=${CC:-cc}
+require "$cc" gcc
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -56,7 +57,6 @@ void _start(void)
     sys(sysExit, 0, 0, 0);
 }
 C
-cc=${CC:-cc}
 "$cc" -O2 -o "$work/least" "$work/least.c"
 # The floor with glibc: the same two writes in a hardened static PIE.
 "$cc" -O2 -fPIE -static-pie -fstack-protector-strong -Wl,-z,relro,-z,now -o "$work/static" "$work/least.c"
