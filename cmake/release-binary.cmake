@@ -1,261 +1,314 @@
-# How the swap-demo binary is hardened and linked. Every flag and every linkage
-# is tried against this toolchain first, so that a compiler or target that
-# lacks one still builds, only without it.
-include(CheckCXXCompilerFlag)
-include(CheckCXXSourceCompiles)
-include(CheckCXXSourceRuns)
-include(CheckLinkerFlag)
-
-set(probeProgram "#include <iostream>\nint main() { std::cout << 1; }")
-
-# Hardening from the OpenSSF compiler options guide. A flag counts only if the
-# compiler takes it without a word: a warning would break -Werror builds.
+# How the swap-demo binary is hardened, linked and laid out. Configure links
+# and runs a probe with every option it would like at once; only if that
+# fails does it try them one by one, so that a toolchain that lacks one still
+# builds, only without it.
 add_library(swap_demo_hardening INTERFACE)
-set(hardening "")
-# What the tests check in the built program: one word for each property that
-# configure chose to add.
-set(SWAP_DEMO_HARDENED "")
-if(SWAP_DEMO_HARDENING)
-  set(CMAKE_REQUIRED_FLAGS -Werror)
-  foreach(flag IN ITEMS -fstack-protector-strong -fstack-clash-protection -fcf-protection=full)
-    string(MAKE_C_IDENTIFIER "SWAP_DEMO_HAVE${flag}" have)
-    check_cxx_compiler_flag(${flag} ${have})
-    if(${have})
-      target_compile_options(swap_demo_hardening INTERFACE ${flag})
-      list(APPEND hardening ${flag})
-      string(REGEX REPLACE "^-f([a-z-]+).*" "\\1" property ${flag})
-      list(APPEND SWAP_DEMO_HARDENED ${property})
-    endif()
-  endforeach()
 
-  # Checks rather than protection: main.cpp has nothing for them to catch,
-  # but code added to it would. Level 3 of _FORTIFY_SOURCE needs
-  # __builtin_dynamic_object_size, and an optimized build; the sanitizers do
-  # their own, finer checks.
-  if(NOT SWAP_DEMO_SANITIZERS)
-    # Flags, not definitions: those would come before the -U.
-    set(CMAKE_REQUIRED_FLAGS "-O2 -Werror -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3")
-    check_cxx_source_compiles("${probeProgram}" SWAP_DEMO_HAVE_FORTIFY_3)
-    set(fortify 2)
-    if(SWAP_DEMO_HAVE_FORTIFY_3)
-      set(fortify 3)
-    endif()
-    set(optimized Release RelWithDebInfo MinSizeRel)
-    list(JOIN optimized "," configs)
-    target_compile_options(swap_demo_hardening
-                           INTERFACE "$<$<CONFIG:${configs}>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${fortify}>")
-    get_property(multiConfig GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
-    if(multiConfig)
-      list(APPEND hardening "-D_FORTIFY_SOURCE=${fortify} (in ${configs})")
-    elseif(CMAKE_BUILD_TYPE IN_LIST optimized)
-      list(APPEND hardening -D_FORTIFY_SOURCE=${fortify})
-    else()
-      list(APPEND hardening "(no -D_FORTIFY_SOURCE: build type ${CMAKE_BUILD_TYPE} is not optimized by the project)")
-    endif()
-  endif()
-  unset(CMAKE_REQUIRED_FLAGS)
-
-  target_compile_definitions(swap_demo_hardening INTERFACE _GLIBCXX_ASSERTIONS)
-  list(APPEND hardening -D_GLIBCXX_ASSERTIONS)
-  set(linkerFlags LINKER:-z,relro,-z,now LINKER:-z,noexecstack)
-  set(linkerProperties relro,now noexecstack)
-  foreach(flag properties IN ZIP_LISTS linkerFlags linkerProperties)
-    string(MAKE_C_IDENTIFIER "SWAP_DEMO_HAVE${flag}" have)
-    check_linker_flag(CXX ${flag} ${have})
-    if(${have})
-      target_link_options(swap_demo_hardening INTERFACE ${flag})
-      list(APPEND hardening ${flag})
-      string(REPLACE "," ";" properties ${properties})
-      list(APPEND SWAP_DEMO_HARDENED ${properties})
-    endif()
-  endforeach()
-  list(JOIN hardening " " hardening)
-  string(REPLACE "LINKER:" "-Wl," hardening "${hardening}")
-  message(STATUS "swap-demo: hardening: ${hardening}")
-else()
-  message(STATUS "swap-demo: hardening: left to the compiler's defaults and the packager's flags")
+set(static ${SWAP_DEMO_STATIC})
+set(hardening ${SWAP_DEMO_HARDENING})
+set(layout ON)
+set(lld ${SWAP_DEMO_LLD})
+if(SWAP_DEMO_DISTRIBUTION)
+  # A distribution links dynamically (Debian policy 10.1) and brings its own
+  # flags; the project's layout is its own business.
+  set(static OFF)
+  set(hardening OFF)
+  set(layout OFF)
+  set(lld OFF)
+endif()
+if(SWAP_DEMO_SANITIZERS)
+  # Their runtime is dynamic, and their own checks replace fortification.
+  set(static OFF)
 endif()
 
-# A static PIE needs no runtime on the target machine and skips the dynamic
-# loader, which is most of a run's cost. Each fallback is tried in turn; the
-# sanitizers need the dynamic runtime.
-set(CMAKE_REQUIRED_FLAGS -fPIE)
-set(linkage "")
-if(SWAP_DEMO_STATIC AND NOT SWAP_DEMO_SANITIZERS)
-  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
-  check_cxx_source_compiles("${probeProgram}" SWAP_DEMO_LINKS_STATIC_PIE)
-  if(SWAP_DEMO_LINKS_STATIC_PIE)
-    set(linkage static-pie)
-  else()
-    set(CMAKE_REQUIRED_LINK_OPTIONS -pie -static-libstdc++ -static-libgcc)
-    check_cxx_source_compiles("${probeProgram}" SWAP_DEMO_LINKS_STATIC_RUNTIME)
-    if(SWAP_DEMO_LINKS_STATIC_RUNTIME)
-      set(linkage static-runtime)
-    endif()
-  endif()
+# What every probe compiles with: the user's and the build type's flags, the
+# sanitizers, and what CMake itself adds for the target.
+set(probeBase ${CMAKE_CXX_COMPILER} ${CMAKE_CXX_COMPILER_ARG1})
+if(CMAKE_CXX_COMPILER_TARGET)
+  list(APPEND probeBase ${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET})
 endif()
-if(NOT linkage)
-  set(CMAKE_REQUIRED_LINK_OPTIONS -pie)
-  check_cxx_source_compiles("${probeProgram}" SWAP_DEMO_LINKS_DYNAMIC_PIE)
-  if(NOT SWAP_DEMO_LINKS_DYNAMIC_PIE)
-    message(FATAL_ERROR "swap-demo: this compiler cannot link a position-independent C++ program;"
-                        " see CMakeFiles/CMakeConfigureLog.yaml or CMakeError.log")
-  endif()
-  set(linkage dynamic)
+if(CMAKE_SYSROOT)
+  list(APPEND probeBase ${CMAKE_CXX_SYSROOT_FLAG}${CMAKE_SYSROOT})
 endif()
-set(SWAP_DEMO_LINKAGE ${linkage})
-# The options of the probe that linked: the program's, and those that the
-# probes below build on.
-set(probeLinkOptions ${CMAKE_REQUIRED_LINK_OPTIONS})
-set(linkageText_static-pie "static PIE: needs no C++ or C runtime where it runs")
-set(linkageText_static-runtime "dynamic PIE with libstdc++ and libgcc linked in: needs only the C library")
-set(linkageText_dynamic "dynamic PIE: needs libstdc++ and libgcc_s where it runs")
-message(STATUS "swap-demo: linkage: ${linkageText_${linkage}}")
-
-# The options that the probe linked, spelled out rather than left to CMake's
-# POSITION_INDEPENDENT_CODE: CMake adds -pie whenever an earlier configure of
-# the tree found it, and -pie after -static-pie makes a dynamic program.
-target_compile_options(swap-demo PRIVATE -fPIE)
-target_link_options(swap-demo PRIVATE ${probeLinkOptions})
-
-# Link options count only if the linker takes them without a word (lld 14
-# warns of -z values it does not know, and links without them) and, where the
-# build can run programs, only if what they link runs.
+string(TOUPPER "${CMAKE_BUILD_TYPE}" buildType)
+separate_arguments(userFlags UNIX_COMMAND
+                   "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${buildType}} ${CMAKE_EXE_LINKER_FLAGS}")
+list(APPEND probeBase ${userFlags} ${CMAKE_CXX17_STANDARD_COMPILE_OPTION} -O2 -fPIE)
+if(SWAP_DEMO_SANITIZERS)
+  list(APPEND probeBase -fsanitize=${SWAP_DEMO_SANITIZERS})
+endif()
 set(probeRuns TRUE)
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(probeRuns FALSE)
 endif()
-# swap_demo_check_link(RESULT OPTION... [COMPILE FLAG...]): the options on top
-# of the linkage's, with FLAGs for the probe's compile. Each finding is kept
-# under a name of its options, so that a configure with another linkage
-# probes again instead of taking the other's answer.
-function(swap_demo_check_link result)
-  cmake_parse_arguments(PARSE_ARGV 1 probe "" "" COMPILE)
-  list(JOIN probe_COMPILE " " compileFlags)
-  set(CMAKE_REQUIRED_FLAGS "-fPIE ${compileFlags}")
-  set(CMAKE_REQUIRED_LINK_OPTIONS ${probeLinkOptions} ${probe_UNPARSED_ARGUMENTS})
-  string(MD5 options "${CMAKE_REQUIRED_FLAGS};${CMAKE_REQUIRED_LINK_OPTIONS}")
-  string(SUBSTRING ${options} 0 8 options)
-  set(probe ${result}_${options})
-  check_cxx_source_compiles("${probeProgram}" ${probe}_LINKS FAIL_REGEX "warning|ignored")
-  if(${probe}_LINKS AND probeRuns)
-    check_cxx_source_runs("${probeProgram}" ${probe})
-    set(${result} ${${probe}} PARENT_SCOPE)
-  else()
-    set(${result} ${${probe}_LINKS} PARENT_SCOPE)
+
+# The candidates, in the order of the steps and, within a step, of preference:
+# each step takes at most the first of its candidates that works.
+#   candidate(NAME STEP [FOR program|hardening] [COMPILE flag...] [LINK flag...]
+#             [NEEDS name] [UNLESS name] [PROPERTIES word...])
+# PROPERTIES are what the tests look for in the built program.
+set(candidates "")
+set(steps "")
+function(candidate name step)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "FOR;NEEDS;UNLESS" "COMPILE;LINK;PROPERTIES")
+  if(NOT arg_FOR)
+    set(arg_FOR program)
+  endif()
+  foreach(field FOR COMPILE LINK NEEDS UNLESS PROPERTIES)
+    set(candidate_${name}_${field} "${arg_${field}}" PARENT_SCOPE)
+  endforeach()
+  set(candidate_${name}_STEP ${step} PARENT_SCOPE)
+  set(candidates ${candidates} ${name} PARENT_SCOPE)
+  if(NOT step IN_LIST steps)
+    set(steps ${steps} ${step} PARENT_SCOPE)
   endif()
 endfunction()
 
+# A static PIE needs no runtime on the target machine and skips the dynamic
+# loader, which is most of a run's cost.
+if(static)
+  candidate(static-pie linkage LINK -static-pie)
+  candidate(static-runtime linkage LINK -pie -static-libstdc++ -static-libgcc)
+endif()
+candidate(dynamic linkage LINK -pie)
+
+# Hardening from the OpenSSF compiler options guide.
+if(hardening)
+  candidate(stack-protector-strong stack-protector FOR hardening COMPILE -fstack-protector-strong
+            PROPERTIES stack-protector-strong)
+  candidate(stack-clash-protection stack-clash FOR hardening COMPILE -fstack-clash-protection
+            PROPERTIES stack-clash-protection)
+  candidate(cf-protection cf-protection FOR hardening COMPILE -fcf-protection=full PROPERTIES cf-protection)
+  # Checks rather than protection: main.cpp has nothing for them to catch,
+  # but code added to it would. Level 3 needs __builtin_dynamic_object_size.
+  if(NOT SWAP_DEMO_SANITIZERS)
+    candidate(fortify-3 fortify FOR hardening COMPILE -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3)
+    candidate(fortify-2 fortify FOR hardening COMPILE -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
+  endif()
+  candidate(relro-now relro FOR hardening LINK LINKER:-z,relro,-z,now PROPERTIES relro now)
+  candidate(noexecstack noexecstack FOR hardening LINK LINKER:-z,noexecstack PROPERTIES noexecstack)
+endif()
+
 # lld lays the program out by a list of what a run touches, so that the
-# start-up path sits in few pages. It is taken only where what it links with
-# packed relocations runs: lld 14 leaves out the version that glibc's ld.so
-# asks for beside them, so a dynamic program fails to start. GNU ld is the
-# fallback.
-set(SWAP_DEMO_LLD_USED FALSE)
-if(SWAP_DEMO_LLD)
-  swap_demo_check_link(SWAP_DEMO_RUNS_LLD -fuse-ld=lld LINKER:--pack-dyn-relocs=relr)
-  if(SWAP_DEMO_RUNS_LLD)
-    set(SWAP_DEMO_LLD_USED TRUE)
-    list(APPEND probeLinkOptions -fuse-ld=lld)
-    target_link_options(swap-demo PRIVATE -fuse-ld=lld)
+# start-up path sits in few pages. It is taken with its packing of relative
+# relocations or not at all: lld 14 leaves out the version that glibc's
+# ld.so asks for beside them, so a dynamic program it links fails to start.
+# The start-up order is recorded per toolchain, by
+# bench/record-startup-order.sh; the list of this one is the one whose
+# header names its compiler, linker and C library.
+if(layout)
+  if(lld)
+    candidate(lld linker LINK -fuse-ld=lld LINKER:--pack-dyn-relocs=relr)
+  endif()
+  candidate(gc-sections gc-sections COMPILE -ffunction-sections -fdata-sections LINK LINKER:--gc-sections)
+  candidate(separate-code separate-code LINK LINKER:-z,separate-code)
+  # An older glibc links a static PIE with them that crashes at start.
+  candidate(packed-relocs packing UNLESS lld LINK LINKER:-z,pack-relative-relocs)
+  include(${CMAKE_CURRENT_LIST_DIR}/startup-order.cmake)
+  if(SWAP_DEMO_STARTUP_ORDER)
+    candidate(startup-order order NEEDS lld LINK LINKER:--symbol-ordering-file=${SWAP_DEMO_STARTUP_ORDER}
+                                                 LINKER:--no-warn-symbol-ordering)
   endif()
 endif()
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${probeLinkOptions} -Wl,--version
-                OUTPUT_VARIABLE linkerVersion ERROR_QUIET RESULT_VARIABLE failed)
-string(REGEX REPLACE "\n.*" "" linkerVersion "${linkerVersion}")
-if(failed OR NOT linkerVersion)
-  set(linkerVersion "the compiler's default (it did not say which)")
-endif()
-set(lldText "")
-if(SWAP_DEMO_LLD AND NOT SWAP_DEMO_LLD_USED)
-  set(lldText " (lld not taken: it is missing, or what it links with packed relocations does not run; Debian: lld)")
-endif()
-message(STATUS "swap-demo: linker: ${linkerVersion}${lldText}")
 
-# The CET marker (IBT, SHSTK) of -fcf-protection survives the link only if
-# every object linked in has it, the C runtime's start files included.
-set(SWAP_DEMO_CET_MARKER "")
-if("cf-protection" IN_LIST SWAP_DEMO_HARDENED AND CMAKE_READELF)
-  file(WRITE ${PROJECT_BINARY_DIR}/CMakeFiles/cet-probe.cpp "${probeProgram}\n")
-  try_compile(
-    SWAP_DEMO_LINKS_CET_PROBE ${PROJECT_BINARY_DIR}/CMakeFiles/cet-probe
-    SOURCES ${PROJECT_BINARY_DIR}/CMakeFiles/cet-probe.cpp
-    COMPILE_DEFINITIONS -fPIE -fcf-protection=full
-    LINK_OPTIONS ${probeLinkOptions}
-    COPY_FILE ${PROJECT_BINARY_DIR}/CMakeFiles/cet-probe.out)
-  set(SWAP_DEMO_CET_MARKER dropped)
-  if(SWAP_DEMO_LINKS_CET_PROBE)
-    execute_process(COMMAND ${CMAKE_READELF} -nW ${PROJECT_BINARY_DIR}/CMakeFiles/cet-probe.out OUTPUT_VARIABLE notes)
-    if(notes MATCHES "IBT")
-      set(SWAP_DEMO_CET_MARKER kept)
+# The probe throws and catches, so that the C++ runtime and its unwinder are
+# linked in and must work, and prints through the C library.
+set(probeDir ${PROJECT_BINARY_DIR}/CMakeFiles/swap-demo-probe)
+file(MAKE_DIRECTORY ${probeDir})
+file(WRITE ${probeDir}/probe.cpp
+     "#include <cstdio>\nint main() { try { throw 7; } catch (int v) { return std::printf(\"%d\", v) != 1; } }\n")
+set(probeLog ${PROJECT_BINARY_DIR}/CMakeFiles/swap-demo-probes.log)
+file(WRITE ${probeLog} "")
+
+# probe(RESULT NAME...): links the probe with the options of these candidates
+# and, where the build can, runs it. They work only if the compiler and the
+# linker printed nothing at all, in the C locale, and the program printed 7.
+# The answer is kept under a digest of the command, so that a configure with
+# other options or another compiler probes again.
+function(probe result)
+  set(command ${probeBase})
+  foreach(name IN LISTS ARGN)
+    list(APPEND command ${candidate_${name}_COMPILE})
+  endforeach()
+  list(APPEND command ${probeDir}/probe.cpp -o ${probeDir}/probe)
+  foreach(name IN LISTS ARGN)
+    list(APPEND command ${candidate_${name}_LINK})
+  endforeach()
+  list(TRANSFORM command REPLACE "^LINKER:" "-Wl,")
+  string(MD5 key "${command};${probeRuns};${CMAKE_CROSSCOMPILING_EMULATOR}")
+  set(cached SWAP_DEMO_PROBE_${key})
+  if(DEFINED ${cached})
+    set(${result} ${${cached}} PARENT_SCOPE)
+    set(cetMarker ${${cached}_CET} PARENT_SCOPE)
+    return()
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C --unset=LANGUAGE ${command} RESULT_VARIABLE failed
+                  OUTPUT_VARIABLE diagnostics ERROR_VARIABLE diagnostics)
+  set(works FALSE)
+  if(NOT failed AND diagnostics STREQUAL "")
+    set(works TRUE)
+    if(probeRuns)
+      execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${probeDir}/probe RESULT_VARIABLE failed
+                      OUTPUT_VARIABLE printed ERROR_VARIABLE diagnostics)
+      if(failed OR NOT printed STREQUAL "7")
+        set(works FALSE)
+        string(APPEND diagnostics "the probe did not run: ${failed}\n")
+      endif()
     endif()
   endif()
-  set(cetText_kept "kept in the linked program")
-  set(cetText_dropped "dropped by the link: an object of the C runtime lacks it")
-  message(STATUS "swap-demo: CET marker (IBT, SHSTK) of -fcf-protection: ${cetText_${SWAP_DEMO_CET_MARKER}}")
-endif()
-
-# Smaller: unused sections dropped.
-swap_demo_check_link(SWAP_DEMO_RUNS_GC_SECTIONS LINKER:--gc-sections COMPILE -ffunction-sections -fdata-sections)
-if(SWAP_DEMO_RUNS_GC_SECTIONS)
-  target_compile_options(swap-demo PRIVATE -ffunction-sections -fdata-sections)
-  target_link_options(swap-demo PRIVATE LINKER:--gc-sections)
-endif()
-
-# Code kept apart from read-only data, so that no data is executable.
-swap_demo_check_link(SWAP_DEMO_RUNS_SEPARATE_CODE LINKER:-z,separate-code)
-if(SWAP_DEMO_RUNS_SEPARATE_CODE)
-  target_link_options(swap-demo PRIVATE LINKER:-z,separate-code)
-endif()
-
-# Relative relocations packed (DT_RELR): fewer pages written at start. An
-# older glibc links a static PIE with them that crashes at start, hence the
-# run. lld was taken only where its packing runs; GNU ld's is tried here.
-set(SWAP_DEMO_PACKED_RELOCS ${SWAP_DEMO_LLD_USED})
-if(SWAP_DEMO_LLD_USED)
-  set(packing LINKER:--pack-dyn-relocs=relr)
-else()
-  set(packing LINKER:-z,pack-relative-relocs)
-  swap_demo_check_link(SWAP_DEMO_RUNS_PACKED_RELOCS ${packing})
-  if(SWAP_DEMO_RUNS_PACKED_RELOCS)
-    set(SWAP_DEMO_PACKED_RELOCS TRUE)
+  # The CET marker (IBT, SHSTK) survives the link only if every object linked
+  # in has it, the C runtime's start files included.
+  set(cet "")
+  if(works AND "-fcf-protection=full" IN_LIST command AND CMAKE_READELF)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${CMAKE_READELF} -nW ${probeDir}/probe
+                    OUTPUT_VARIABLE notes)
+    set(cet dropped)
+    if(notes MATCHES "IBT")
+      set(cet kept)
+    endif()
   endif()
+  list(JOIN ARGN " " names)
+  file(APPEND ${probeLog} "probe: ${names}\n${diagnostics}works: ${works}\n\n")
+  set(${cached} ${works} CACHE INTERNAL "")
+  set(${cached}_CET "${cet}" CACHE INTERNAL "")
+  set(${result} ${works} PARENT_SCOPE)
+  set(cetMarker "${cet}" PARENT_SCOPE)
+endfunction()
+
+# allowed(RESULT NAME CHOSEN...): whether NAME may join those chosen.
+function(allowed result name)
+  set(ok TRUE)
+  if(candidate_${name}_NEEDS AND NOT candidate_${name}_NEEDS IN_LIST ARGN)
+    set(ok FALSE)
+  endif()
+  if(candidate_${name}_UNLESS AND candidate_${name}_UNLESS IN_LIST ARGN)
+    set(ok FALSE)
+  endif()
+  set(${result} ${ok} PARENT_SCOPE)
+endfunction()
+
+# First the whole of what is preferred, in one link and one run.
+set(preferred "")
+foreach(step IN LISTS steps)
+  foreach(name IN LISTS candidates)
+    allowed(ok ${name} ${preferred})
+    if(candidate_${name}_STEP STREQUAL step AND ok)
+      list(APPEND preferred ${name})
+      break()
+    endif()
+  endforeach()
+endforeach()
+probe(works ${preferred})
+if(works)
+  set(chosen ${preferred})
+else()
+  set(chosen "")
+  foreach(step IN LISTS steps)
+    foreach(name IN LISTS candidates)
+      allowed(ok ${name} ${chosen})
+      if(candidate_${name}_STEP STREQUAL step AND ok)
+        probe(works ${chosen} ${name})
+        if(works)
+          list(APPEND chosen ${name})
+          break()
+        endif()
+      endif()
+    endforeach()
+    if(step STREQUAL "linkage" AND NOT chosen)
+      message(FATAL_ERROR "swap-demo: this compiler cannot link a position-independent C++ program"
+                          " that runs; see CMakeFiles/swap-demo-probes.log")
+    endif()
+  endforeach()
+  probe(works ${chosen})
 endif()
-if(SWAP_DEMO_PACKED_RELOCS)
-  target_link_options(swap-demo PRIVATE ${packing})
+set(SWAP_DEMO_CHOSEN ${chosen})
+set(SWAP_DEMO_CET_MARKER "${cetMarker}")
+
+# What the tests check in the built program: one word for each property that
+# configure chose.
+set(SWAP_DEMO_HARDENED "")
+set(optimized Release RelWithDebInfo MinSizeRel)
+list(JOIN optimized "," configs)
+foreach(name IN LISTS chosen)
+  set(compile ${candidate_${name}_COMPILE})
+  set(link ${candidate_${name}_LINK})
+  list(APPEND SWAP_DEMO_HARDENED ${candidate_${name}_PROPERTIES})
+  if(candidate_${name}_STEP STREQUAL "fortify")
+    # Fortification needs an optimized build.
+    set(compile "$<$<CONFIG:${configs}>:${compile}>")
+  endif()
+  if(candidate_${name}_FOR STREQUAL "hardening")
+    target_compile_options(swap_demo_hardening INTERFACE ${compile})
+    target_link_options(swap_demo_hardening INTERFACE ${link})
+  else()
+    # Spelled out rather than left to POSITION_INDEPENDENT_CODE: CMake adds
+    # -pie where an earlier configure of the tree found it, and -pie after
+    # -static-pie makes a dynamic program.
+    target_compile_options(swap-demo PRIVATE ${compile})
+    target_link_options(swap-demo PRIVATE ${link})
+  endif()
+  if(candidate_${name}_STEP STREQUAL "linkage")
+    set(SWAP_DEMO_LINKAGE ${name})
+  endif()
+endforeach()
+target_compile_options(swap-demo PRIVATE -fPIE)
+if(hardening)
+  target_compile_definitions(swap_demo_hardening INTERFACE _GLIBCXX_ASSERTIONS)
+endif()
+set(SWAP_DEMO_LLD_USED FALSE)
+if("lld" IN_LIST chosen)
+  set(SWAP_DEMO_LLD_USED TRUE)
+endif()
+set(SWAP_DEMO_PACKED_RELOCS FALSE)
+if(SWAP_DEMO_LLD_USED OR "packed-relocs" IN_LIST chosen)
+  set(SWAP_DEMO_PACKED_RELOCS TRUE)
+endif()
+set(SWAP_DEMO_ORDERED FALSE)
+if("startup-order" IN_LIST chosen)
+  set(SWAP_DEMO_ORDERED TRUE)
+  set_property(TARGET swap-demo APPEND PROPERTY LINK_DEPENDS ${SWAP_DEMO_STARTUP_ORDER})
 endif()
 
-set(smaller "")
-if(SWAP_DEMO_RUNS_GC_SECTIONS)
-  list(APPEND smaller "unused sections dropped")
+# What configure chose, and why it left out what it did.
+list(JOIN chosen " " chosenText)
+message(STATUS "swap-demo: chosen: ${chosenText}")
+find_program(SWAP_DEMO_LD_LLD ld.lld)
+mark_as_advanced(SWAP_DEMO_LD_LLD)
+foreach(name IN LISTS preferred)
+  if(name IN_LIST chosen OR candidate_${name}_STEP STREQUAL "linkage")
+    continue()
+  endif()
+  set(why "its probe failed (CMakeFiles/swap-demo-probes.log)")
+  allowed(ok ${name} ${chosen})
+  if(NOT ok)
+    set(why "it needs ${candidate_${name}_NEEDS}")
+  elseif(name STREQUAL "lld" AND NOT SWAP_DEMO_LD_LLD)
+    set(why "ld.lld is not installed (Debian: lld)")
+  endif()
+  message(STATUS "swap-demo: not chosen: ${name}: ${why}")
+endforeach()
+if(SWAP_DEMO_CET_MARKER STREQUAL "dropped")
+  message(STATUS "swap-demo: the CET marker (IBT, SHSTK) of -fcf-protection is dropped by the link:"
+                 " an object of the C runtime lacks it")
 endif()
-if(SWAP_DEMO_PACKED_RELOCS)
-  list(APPEND smaller "relative relocations packed")
-endif()
-if(SWAP_DEMO_RUNS_SEPARATE_CODE)
-  list(APPEND smaller "code apart from read-only data")
+if(layout AND lld AND NOT SWAP_DEMO_STARTUP_ORDER)
+  message(STATUS "swap-demo: start-up order: none recorded for this toolchain (${SWAP_DEMO_TOOLCHAIN});"
+                 " bench/record-startup-order.sh makes one")
 endif()
 if(NOT probeRuns)
-  list(APPEND smaller "(link options only linked, not run: no emulator)")
+  message(STATUS "swap-demo: the probes were only linked, not run: no emulator")
 endif()
-list(JOIN smaller ", " smaller)
-message(STATUS "swap-demo: layout: ${smaller}")
 
-# The order of the start-up path, made by bench/record-startup-order.sh. A
-# list from another toolchain orders less of the path and changes nothing else.
-set(SWAP_DEMO_STARTUP_ORDER ${PROJECT_SOURCE_DIR}/cmake/startup-order.txt)
-set(SWAP_DEMO_ORDERED FALSE)
-set(ordering LINKER:--symbol-ordering-file=${SWAP_DEMO_STARTUP_ORDER} LINKER:--no-warn-symbol-ordering)
-if(SWAP_DEMO_LLD_USED)
-  swap_demo_check_link(SWAP_DEMO_RUNS_ORDERED ${ordering})
+# -DSWAP_DEMO_REQUIRE=name;...: configure fails unless it chose each of them,
+# so that CI notices a decision lost on a toolchain that has it all.
+set(SWAP_DEMO_REQUIRE "" CACHE STRING "Candidates that configure must choose, or fail (as CI sets them)")
+set(lost "")
+foreach(name IN LISTS SWAP_DEMO_REQUIRE)
+  if(NOT name IN_LIST chosen)
+    list(APPEND lost ${name})
+  endif()
+endforeach()
+if(lost)
+  list(JOIN lost " " lost)
+  message(FATAL_ERROR "swap-demo: required but not chosen: ${lost}; see CMakeFiles/swap-demo-probes.log")
 endif()
-if(SWAP_DEMO_LLD_USED AND SWAP_DEMO_RUNS_ORDERED)
-  set(SWAP_DEMO_ORDERED TRUE)
-  target_link_options(swap-demo PRIVATE ${ordering})
-  set_property(TARGET swap-demo APPEND PROPERTY LINK_DEPENDS ${SWAP_DEMO_STARTUP_ORDER})
-  message(STATUS "swap-demo: start-up order: used, from cmake/startup-order.txt")
-else()
-  message(STATUS "swap-demo: start-up order: not used (it needs lld)")
-endif()
-unset(CMAKE_REQUIRED_FLAGS)
-unset(CMAKE_REQUIRED_LINK_OPTIONS)

@@ -22,6 +22,9 @@ chosen() {
     grep -E '^ *LOAD +0x0+ ' "$BATS_TEST_TMPDIR/segments" | grep -E ' R +0x'
     # Nor is anything outside the one executable segment.
     [ "$(grep -cE '^ *LOAD .* R E ' "$BATS_TEST_TMPDIR/segments")" -eq 1 ]
+    # And no 4 KiB page of the file holds both code and other bytes, as it
+    # would if the code segment began where the read-only data ends.
+    awk -f "$BATS_TEST_DIRNAME/shared-pages.awk" "$BATS_TEST_TMPDIR/segments"
 }
 
 @test "relative relocations are packed when configure found that they can be" {
