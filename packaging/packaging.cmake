@@ -19,12 +19,12 @@ endif()
 set(CPACK_GENERATOR TGZ DEB)
 set(CPACK_SYSTEM_NAME Linux-${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_PACKAGE_VENDOR "${SWAP_DEMO_VENDOR}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-    "swap-demo holds two strings, prints them, hands both to a routine that takes
-them by reference and exchanges their contents, and prints them again: the
-values have changed places in the caller's own variables. It is a small,
-complete example of passing by reference in C++.")
+# The description is Debian's, of packaging/debian/control.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/debian/control control)
+string(REGEX REPLACE ".*\nDescription: ([^\n]*)\n(.*)" "\\1;\\2" description "${control}")
+list(POP_FRONT description CPACK_PACKAGE_DESCRIPTION_SUMMARY)
+string(STRIP "${description}" description)
+string(REGEX REPLACE "(^|\n) " "\\1" CPACK_PACKAGE_DESCRIPTION "${description}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -40,6 +40,7 @@ endif()
 # Read by cpack: the time packages carry, and the script that makes them
 # reproducible.
 set(CPACK_SWAP_DEMO_SOURCE_DATE_EPOCH ${SWAP_DEMO_SOURCE_DATE_EPOCH})
+set(CPACK_SWAP_DEMO_RUNTIME_FILES ${SWAP_DEMO_RUNTIME_FILES})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-per-generator.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/repack.cmake)
 # The source release is the dist target's: cpack's source package would take
@@ -55,7 +56,7 @@ if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
   set(release ${PROJECT_NAME}-${PROJECT_VERSION})
   add_custom_target(
     dist
-    COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} -c tar.umask=022 -c tar.tar.gz.command=gzip\ -9n
+    COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} -c core.autocrlf=false -c core.eol=lf -c tar.umask=022 -c tar.tar.gz.command=gzip\ -9n
             archive --format=tar.gz --prefix=${release}/ -o ${PROJECT_BINARY_DIR}/${release}.tar.gz HEAD
     COMMENT "Packing ${release}.tar.gz from HEAD"
     VERBATIM)
