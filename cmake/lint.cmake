@@ -1,12 +1,19 @@
 # Checks run by the lint workflow, also at hand for developers:
 #   cmake --build <dir> -t cppcheck format-check shellcheck, or -t format to reformat.
 # A check whose tool is missing fails, naming its Debian package.
-# C and C++ sources.
-set(sources main.cpp tests/main_test.cpp tests/mySwap_test.cpp tests/mySwap_alloc_test.cpp bench/swap_bench.cpp bench/spawn.c)
-set(shellSources .ci/run .ci/g++-without-static .ci/reproducible-packages bench/check-picture.sh bench/plot-swap-cost.sh
-                 bench/record-startup-order.sh bench/require.bash bench/startup-cost.sh tests/helpers.bash
-                 tests/install.bats tests/output.bats tests/release-binary.bats tests/manpage.bats
-                 tests/uninstall.bats tests/write-errors.bats)
+# The files to check, found rather than listed: C and C++ sources by their
+# suffix, shell scripts by their first line.
+file(GLOB sources RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.cpp
+     ${PROJECT_SOURCE_DIR}/bench/*.cpp ${PROJECT_SOURCE_DIR}/bench/*.c)
+file(GLOB candidates RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/.ci/* ${PROJECT_SOURCE_DIR}/bench/*
+     ${PROJECT_SOURCE_DIR}/tests/*)
+set(shellSources "")
+foreach(file IN LISTS candidates)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/${file} first LIMIT_COUNT 1)
+  if(file MATCHES "\\.bash$" OR first MATCHES "^#!.*(/sh|bash|bats)$")
+    list(APPEND shellSources ${file})
+  endif()
+endforeach()
 
 # lint_target(NAME TOOL PACKAGE ARGS...): runs TOOL ARGS... in the source tree.
 function(lint_target name tool package)

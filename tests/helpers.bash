@@ -1,6 +1,5 @@
 # Shared by the bats suites: where the program is and where a run's output goes.
 
-# shellcheck disable=SC2154 # $status is set by bats' run
 bats_require_minimum_version 1.5.0
 
 setup() {

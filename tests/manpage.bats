@@ -2,7 +2,6 @@
 # The man page as the build makes it: clean for mandoc and groff, and
 # readable in a terminal of 60 or 80 columns.
 
-# shellcheck disable=SC2154 # $out, $err, $trace, $expected and $binary come from setup in helpers.bash
 load helpers
 
 @test "mandoc and groff find nothing to warn about" {

@@ -1,7 +1,6 @@
 #!/usr/bin/env bats
 # The normal run: exactly two lines on stdout, each sent as soon as it is complete.
 
-# shellcheck disable=SC2154 # $out, $err, $trace, $expected and $binary come from setup in helpers.bash
 # shellcheck disable=SC2016 # the runs are shell snippets, expanded when run_demo runs them
 load helpers
 

@@ -2,7 +2,6 @@
 # The built program has what any build must have, the hardening that
 # configure chose, and the linkage that configure reported.
 
-# shellcheck disable=SC2154 # $out, $err, $trace, $expected and $binary come from setup in helpers.bash
 load helpers
 
 # True when configure chose to add the property named.

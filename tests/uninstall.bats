@@ -2,7 +2,6 @@
 # Uninstall takes away what cmake --install put under a prefix, whatever ran
 # in the build tree in between, and nothing else.
 
-# shellcheck disable=SC2154 # $out, $err, $trace, $expected and $binary come from setup in helpers.bash
 load helpers
 
 # Every path under the tree given, with its type and mode.

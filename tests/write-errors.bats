@@ -2,7 +2,6 @@
 # Output that cannot be written or closed: the run goes on, then reports the
 # first failure with its reason and exits 1.
 
-# shellcheck disable=SC2154 # $out, $err, $trace, $expected and $binary come from setup in helpers.bash
 # shellcheck disable=SC2016 # the runs are shell snippets, expanded when run_demo runs them
 load helpers
 
