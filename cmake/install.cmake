@@ -86,9 +86,14 @@ add_custom_command(
   VERBATIM)
 add_custom_target(swap-demo-docs ALL DEPENDS ${gzipped})
 
-# Directories made on the way get these modes whatever the umask.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                                WORLD_READ WORLD_EXECUTE)
+# Directories made on the way get mode 0755 whatever the umask (CMake 3.25's
+# install does not apply CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS to the
+# ones it makes), and each is recorded in the build tree, so that uninstall
+# removes those that the install made and no others.
+set(SWAP_DEMO_INSTALL_DIRECTORIES ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR})
+configure_file(${PROJECT_SOURCE_DIR}/cmake/install-directories.cmake.in
+               ${PROJECT_BINARY_DIR}/install-directories.cmake @ONLY)
+install(SCRIPT ${PROJECT_BINARY_DIR}/install-directories.cmake)
 install(TARGETS swap-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_BINARY_DIR}/swap-demo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -99,5 +104,7 @@ if(SWAP_DEMO_LINKAGE STREQUAL "static-pie")
 endif()
 
 # cmake --build <dir> -t uninstall, or cmake -D PREFIX=<prefix> -P <dir>/uninstall.cmake
-configure_file(${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake.in ${PROJECT_BINARY_DIR}/uninstall.cmake @ONLY)
+set(SWAP_DEMO_PROGRAM $<TARGET_FILE:swap-demo>)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake.in ${PROJECT_BINARY_DIR}/CMakeFiles/uninstall.cmake.in @ONLY)
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/uninstall.cmake INPUT ${PROJECT_BINARY_DIR}/CMakeFiles/uninstall.cmake.in)
 add_custom_target(uninstall COMMAND ${CMAKE_COMMAND} -P ${PROJECT_BINARY_DIR}/uninstall.cmake VERBATIM)

@@ -40,3 +40,15 @@ expect_installed() {
 @test "the changelog's top entry is of the version that the build has" {
     head -n 1 "$BATS_TEST_DIRNAME/../packaging/changelog" | grep -E "^swap-demo \($SWAP_DEMO_VERSION\) "
 }
+
+@test "directories are 0755 and files 0644 or 0755 under umask 022, 002 and 077" {
+    tree="$BATS_TEST_TMPDIR/tree"
+    for mask in 022 002 077; do
+        rm -rf "$BATS_TEST_TMPDIR/tree"
+        (umask "$mask" && install_into --prefix "$BATS_TEST_TMPDIR/tree/new/prefix")
+        find "$tree" -printf '%y %m %P\n' >"$BATS_TEST_TMPDIR/modes"
+        echo "umask $mask:" && cat "$BATS_TEST_TMPDIR/modes"
+        run ! grep -vE '^(d 755|f 644|f 755) ' "$BATS_TEST_TMPDIR/modes"
+        grep -qE '^f 755 new/prefix/bin/swap-demo$' "$BATS_TEST_TMPDIR/modes"
+    done
+}

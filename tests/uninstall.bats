@@ -19,8 +19,9 @@ plant_another_program() {
 @test "after install, the install suite, cpack and a staged install, the prefix is as it was" {
     local prefix="$BATS_TEST_TMPDIR/prefix"
     plant_another_program "$prefix"
-    listing "$prefix" >"$BATS_TEST_TMPDIR/before"
 
+    # share/man/man1 was there before, empty of ours: it stays.
+    listing "$prefix" >"$BATS_TEST_TMPDIR/before"
     "$CMAKE_COMMAND" --install "$SWAP_DEMO_BUILD_DIR" --prefix "$prefix"
     [ -x "$prefix/bin/swap-demo" ]
     # Each of these installs from the build tree again, elsewhere.
@@ -38,7 +39,38 @@ plant_another_program() {
     DESTDIR="$stage" "$CMAKE_COMMAND" --install "$SWAP_DEMO_BUILD_DIR" >/dev/null
     [ -n "$(find "$stage" -type f)" ]
     DESTDIR="$stage" "$CMAKE_COMMAND" --build "$SWAP_DEMO_BUILD_DIR" --target uninstall
-    # Only the shared directories are left, empty.
+    # Nothing is left under the prefix: the install made its directories.
     cmp /dev/null <(find "$stage" ! -type d)
-    run ! grep -q 'share/doc/swap-demo' <(find "$stage")
+    [ ! -e "$stage/usr/local" ]
+}
+
+@test "it keeps a file that is not the one this build installs, or that a dpkg package owns, and says so" {
+    local prefix="$BATS_TEST_TMPDIR/system/usr"
+    "$CMAKE_COMMAND" --install "$SWAP_DEMO_BUILD_DIR" --prefix "$prefix" >/dev/null
+    echo "another program's" >"$prefix/bin/swap-demo"
+    # As dpkg records a package's files, in the system that DESTDIR holds.
+    mkdir -p "$BATS_TEST_TMPDIR/system/var/lib/dpkg/info"
+    echo /usr/share/man/man1/swap-demo.1.gz >"$BATS_TEST_TMPDIR/system/var/lib/dpkg/info/swap-demo.list"
+    DESTDIR="$BATS_TEST_TMPDIR/system" "$CMAKE_COMMAND" -D PREFIX=/usr -P "$SWAP_DEMO_BUILD_DIR/uninstall.cmake" |
+        tee "$out"
+    grep -F -- "-- Keeping, as it is not the file this build installs: $prefix/bin/swap-demo" "$out"
+    grep -F -- "-- Keeping, as a dpkg package owns it: $prefix/share/man/man1/swap-demo.1.gz" "$out"
+    [ "$(cat "$prefix/bin/swap-demo")" = "another program's" ]
+    [ -f "$prefix/share/man/man1/swap-demo.1.gz" ]
+    [ ! -e "$prefix/share/doc/swap-demo" ]
+}
+
+@test "a relative DESTDIR is refused, not taken for an empty prefix" {
+    run -1 env DESTDIR=relative/stage "$CMAKE_COMMAND" -P "$SWAP_DEMO_BUILD_DIR/uninstall.cmake"
+    echo "$output"
+    grep -F "swap-demo: uninstall needs an absolute DESTDIR, not 'relative/stage'" <<<"$output"
+}
+
+@test "after the build tree's clean it says in one line what to do" {
+    # This suite runs alone, so that no other test misses the program meanwhile.
+    mv "$binary" "$BATS_TEST_TMPDIR/program"
+    run -1 "$CMAKE_COMMAND" -P "$SWAP_DEMO_BUILD_DIR/uninstall.cmake"
+    mv "$BATS_TEST_TMPDIR/program" "$binary"
+    echo "$output"
+    grep -F "swap-demo: uninstall compares with this build's files: build it again first" <<<"$output"
 }
