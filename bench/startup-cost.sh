@@ -7,7 +7,7 @@
 # Usage: bench/startup-cost.sh [SWAP-DEMO [[NAME=]OTHER-PROGRAM...]]   (default build/swap-demo)
 set -euo pipefail
 
-callgrindLimit=0.95 faultGoal=36 wallGoal=0.80
+callgrindLimit=0.95 faultGoal=36 wallGoal=0.80 yardstickLow=80000 yardstickHigh=150000
 # Rounds of paired runs for the wall clock, and runs of each program a round.
 rounds=7 runs=200
 (($#)) || set -- build/swap-demo
@@ -19,12 +19,24 @@ require "$cc" gcc
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The two lines, from the tests' expected output, as C byte arrays.
+bytes() {
+    local line=$1 i
+    for ((i = 0; i < ${#line}; i++)); do printf "%d, " "'${line:i:1}"; done
+    printf '10'
+}
+{
+    mapfile -t lines <"$(dirname "$0")/../tests/expected-output"
+    printf 'static const char before[] = { %s };\n' "$(bytes "${lines[0]}")"
+    printf 'static const char after[] = { %s };\n' "$(bytes "${lines[1]}")"
+} >"$work/lines.h"
 cat >"$work/least.c" <<'C'
 #include <unistd.h>
+#include "lines.h"
 int main(void)
 {
-    write(1, "Values before swap(): mickie, minnie\n", 37);
-    write(1, "Values AFTER swap():  minnie, mickie\n", 37);
+    write(1, before, sizeof before);
+    write(1, after, sizeof after);
     return 0;
 }
 C
@@ -50,10 +62,11 @@ static long sys(long n, long a, const char* b, long c)
 #else
 #error "no system call sequence for this processor"
 #endif
+#include "lines.h"
 void _start(void)
 {
-    sys(sysWrite, 1, "Values before swap(): mickie, minnie\n", 37);
-    sys(sysWrite, 1, "Values AFTER swap():  minnie, mickie\n", 37);
+    sys(sysWrite, 1, before, sizeof before);
+    sys(sysWrite, 1, after, sizeof after);
     sys(sysExit, 0, 0, 0);
 }
 C
@@ -100,6 +113,13 @@ grouped() {
 }
 
 baseline=$(callgrind "$work/least")
+# The yardstick must be the least C program: Debian 12 counts 104,751 for it,
+# Debian 13 114,568; linked with libstdc++ as well it would count 1,694,298,
+# and the gate would pass anything.
+if ((baseline < yardstickLow || baseline > yardstickHigh)); then
+    echo "$0: the least C program counts $baseline instructions, outside $yardstickLow to $yardstickHigh" >&2
+    exit 1
+fi
 
 # Prints the table row of a program, and leaves its figures in counted, faults and wall.
 row() {

@@ -50,3 +50,11 @@ traced() {
 trace_output() {
     traced -s 64 -e trace=write,close -o "$trace" "$@"
 }
+
+# The write calls of the expected lines as strace shows them, each with RESULT.
+expected_writes() {
+    local line
+    while IFS= read -r line; do
+        printf 'write(1, "%s\\n", %d) %s\n' "$line" $((${#line} + 1)) "$1"
+    done <"$expected"
+}

@@ -35,3 +35,11 @@ load helpers
     [ -n "$description" ]
     [ "${#description}" -le 57 ]
 }
+
+@test "it is dated on the day of the changelog's top entry, not of the build" {
+    local trailer day
+    trailer=$(grep -m 1 '^ -- ' "$BATS_TEST_DIRNAME/../packaging/changelog")
+    day=$(date -u -d "${trailer##*>  }" +%Y-%m-%d)
+    echo "changelog: $day"
+    grep -E "^\.TH SWAP\\\\-DEMO 1 $day " "$SWAP_DEMO_MANPAGE"
+}

@@ -35,9 +35,5 @@ load helpers
     [ "${PIPESTATUS[0]}" -eq 0 ]
     cmp "$expected" "$out"
     cat "$trace"
-    cmp - <(grep -E '^(write|close)\(1[,)]' "$trace") <<'TRACE'
-write(1, "Values before swap(): mickie, minnie\n", 37) = 37
-write(1, "Values AFTER swap():  minnie, mickie\n", 37) = 37
-close(1) = 0
-TRACE
+    cmp <(expected_writes "= 37" && echo "close(1) = 0") <(grep -E '^(write|close)\(1[,)]' "$trace")
 }

@@ -62,8 +62,8 @@ expected_lines() {
         "$no_reader"' env --ignore-signal=PIPE "$SWAP_DEMO" >&4|none|Broken pipe' \
         "$full_pipe"'|none|Resource temporarily unavailable' \
         "$no_room"'|none|File too large' \
-        'fail_call write "write(1, \"Values before" EIO|after|Input/output error' \
-        'fail_call write "write(1, \"Values AFTER" ENOSPC|before|No space left on device' \
+        'fail_call write "write(1, \"$(head -n 1 "$expected")" EIO|after|Input/output error' \
+        'fail_call write "write(1, \"$(tail -n 1 "$expected")" ENOSPC|before|No space left on device' \
         'fail_call close "close(1)" EIO|both|Input/output error'; do
         how=${case%|*|*} rest=${case#"$how|"}
         kept=${rest%%|*} reason=${rest#*|}
@@ -79,11 +79,8 @@ expected_lines() {
     run_demo 'trace_output "$SWAP_DEMO" >/dev/full'
     [ "$status" -eq 1 ]
     cat "$trace"
-    cmp - <(grep -E '^(write|close)\(1[,)]' "$trace") <<'TRACE'
-write(1, "Values before swap(): mickie, minnie\n", 37) = -1 ENOSPC (No space left on device)
-write(1, "Values AFTER swap():  minnie, mickie\n", 37) = -1 ENOSPC (No space left on device)
-close(1) = 0
-TRACE
+    cmp <(expected_writes "= -1 ENOSPC (No space left on device)" && echo "close(1) = 0") \
+        <(grep -E '^(write|close)\(1[,)]' "$trace")
 }
 
 @test "with SIGPIPE at its default, a reader that has gone ends the run by that signal" {
