@@ -62,8 +62,8 @@ expected_lines() {
         "$no_reader"' env --ignore-signal=PIPE "$SWAP_DEMO" >&4|none|Broken pipe' \
         "$full_pipe"'|none|Resource temporarily unavailable' \
         "$no_room"'|none|File too large' \
-        'fail_call write "write(1, \"$(head -n 1 "$expected")" EIO|after|Input/output error' \
-        'fail_call write "write(1, \"$(tail -n 1 "$expected")" ENOSPC|before|No space left on device' \
+        'fail_call write "write(1, \"$(head -n 1 "$expected" | cut -c 1-24)" EIO|after|Input/output error' \
+        'fail_call write "write(1, \"$(tail -n 1 "$expected" | cut -c 1-24)" ENOSPC|before|No space left on device' \
         'fail_call close "close(1)" EIO|both|Input/output error'; do
         how=${case%|*|*} rest=${case#"$how|"}
         kept=${rest%%|*} reason=${rest#*|}
