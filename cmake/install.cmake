@@ -16,7 +16,16 @@ else()
 endif()
 string(TIMESTAMP SWAP_DEMO_DATE "%Y-%m-%d" UTC)
 
-# The man page takes its version and date from here.
+# The man page takes its version and date from here, and its example's output
+# from the tests' expected output, escaped for roff.
+file(READ ${PROJECT_SOURCE_DIR}/tests/expected-output output)
+# Files read here, and not by configure_file: a change to one configures again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/expected-output
+                                                               ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
+                                                               ${PROJECT_SOURCE_DIR}/packaging/debian/control)
+string(REGEX REPLACE "\n$" "" output "${output}")
+string(REPLACE "\\" "\\e" output "${output}")
+string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" SWAP_DEMO_EXAMPLE_OUTPUT "${output}")
 configure_file(${PROJECT_SOURCE_DIR}/doc/swap-demo.1.in ${PROJECT_BINARY_DIR}/swap-demo.1 @ONLY)
 
 # The copyright file is Debian's, of the sources; a static build also carries

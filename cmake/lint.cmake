@@ -1,5 +1,5 @@
 # Checks run by the lint workflow, also at hand for developers:
-#   cmake --build <dir> -t cppcheck format-check shellcheck, or -t format to reformat.
+#   cmake --build <dir> -t cppcheck format-check shellcheck perl-check, or -t format to reformat.
 # A check whose tool is missing fails, naming its Debian package.
 # The files to check, found rather than listed: C and C++ sources by their
 # suffix, shell scripts by their first line.
@@ -7,6 +7,7 @@ file(GLOB sources RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/*.cpp ${P
      ${PROJECT_SOURCE_DIR}/bench/*.cpp ${PROJECT_SOURCE_DIR}/bench/*.c)
 file(GLOB candidates RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/.ci/* ${PROJECT_SOURCE_DIR}/bench/*
      ${PROJECT_SOURCE_DIR}/tests/*)
+file(GLOB perlSources RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/bench/*.pl ${PROJECT_SOURCE_DIR}/tests/*.pl)
 set(shellSources "")
 foreach(file IN LISTS candidates)
   file(STRINGS ${PROJECT_SOURCE_DIR}/${file} first LIMIT_COUNT 1)
@@ -32,3 +33,9 @@ lint_target(format-check clang-format clang-format --dry-run --Werror ${sources}
 lint_target(format clang-format clang-format -i ${sources})
 # -x follows the files that the scripts source.
 lint_target(shellcheck shellcheck shellcheck -x ${shellSources})
+# Perl has no lint of its own here: each script is compiled with warnings.
+set(perlChecks "")
+foreach(file IN LISTS perlSources)
+  list(APPEND perlChecks COMMAND perl -c -w ${file})
+endforeach()
+add_custom_target(perl-check ${perlChecks} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} VERBATIM)

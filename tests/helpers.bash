@@ -3,7 +3,12 @@
 bats_require_minimum_version 1.5.0
 
 setup() {
-    : "${SWAP_DEMO:?set SWAP_DEMO to the built swap-demo}"
+    # ctest passes the program; run by hand, a suite takes the README's build.
+    SWAP_DEMO=${SWAP_DEMO:-$BATS_TEST_DIRNAME/../build/swap-demo}
+    [ -x "$SWAP_DEMO" ] || {
+        echo "no program at $SWAP_DEMO: build it, or set SWAP_DEMO to the built swap-demo" >&2
+        return 1
+    }
     expected="$BATS_TEST_DIRNAME/expected-output"
     out="$BATS_TEST_TMPDIR/stdout"
     err="$BATS_TEST_TMPDIR/stderr"
@@ -19,18 +24,27 @@ launcher() {
         echo "$1"
         return
     fi
-    local script
+    local script emulator
+    read -ra emulator <<<"$SWAP_DEMO_EMULATOR"
     script=$(mktemp "$BATS_TEST_TMPDIR/emulated.XXXX")
-    printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$SWAP_DEMO_EMULATOR" "$1" >"$script"
+    {
+        echo '#!/usr/bin/env bash'
+        printf 'exec'
+        printf ' %q' "${emulator[@]}" "$1"
+        printf ' "$@"\n'
+    } >"$script"
     chmod +x "$script"
     echo "$script"
 }
 
-# Runs a shell snippet that starts the program, with stdout and stderr kept in
-# files: bytes are compared there, since a shell variable drops trailing newlines.
-# Redirections in the snippet itself win over these.
+# Runs a command that starts the program (a function, or the program itself),
+# with stdout and stderr kept in files: bytes are compared there, since a shell
+# variable drops trailing newlines. The command's own redirections win.
 run_demo() {
-    run eval "{ $1; } >\"\$out\" 2>\"\$err\""
+    run into_files "$@"
+}
+into_files() {
+    "$@" >"$out" 2>"$err"
 }
 
 # Checks a run that printed the two lines, nothing on stderr, and exited 0.

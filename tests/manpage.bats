@@ -1,6 +1,6 @@
 #!/usr/bin/env bats
 # The man page as the build makes it: clean for mandoc and groff, and
-# readable in a terminal of 60 or 80 columns.
+# readable in a terminal of 60 to 90 columns, and unbroken words in 35.
 
 load helpers
 
@@ -13,16 +13,20 @@ load helpers
     grep -E "^\.TH SWAP\\\\-DEMO 1 [0-9]{4}-[0-9]{2}-[0-9]{2} \"swap\\\\-demo $SWAP_DEMO_VERSION\" " "$SWAP_DEMO_MANPAGE"
 }
 
-@test "at 60 and 80 columns no identifier or value is broken at a hyphen" {
-    local bold='‐'$'\b''‐' italic='_'$'\b''‐'
-    for width in 60 80; do
-        # As man shows it, with bold and italic kept as overstrikes: the
-        # identifiers and values are the page's bold and italic words.
-        MANWIDTH=$width MAN_KEEP_FORMATTING=1 GROFF_NO_SGR=1 man -l "$SWAP_DEMO_MANPAGE" >"$out"
-        sed 's/.\x08//g' "$out" >"$out.plain"
-        echo "width $width: longest line $(wc -L <"$out.plain")"
-        [ "$(wc -L <"$out.plain")" -le "$width" ]
-        run ! grep -nE "($bold|$italic)\$" "$out"
+@test "from 35 to 90 columns no word is broken at a hyphen or hyphenated, and from 60 no line overflows" {
+    for width in $(seq 35 90); do
+        MANWIDTH=$width MAN_KEEP_FORMATTING=1 GROFF_NO_SGR=1 man -l "$SWAP_DEMO_MANPAGE" |
+            sed 's/.\x08//g' >"$out"
+        # Below 60 the example's 37-byte lines, indented, cannot fit.
+        ((width < 60)) || [ "$(wc -L <"$out")" -le "$width" ] || {
+            echo "width $width: a line of $(wc -L <"$out") columns"
+            return 1
+        }
+        # groff writes a hyphen as U+2010 and \- as U+2212.
+        if grep -nE '[[:alnum:]](‐|−|-)$' "$out"; then
+            echo "width $width: a word broken at the end of the lines above"
+            return 1
+        fi
     done
 }
 

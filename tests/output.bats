@@ -1,7 +1,6 @@
 #!/usr/bin/env bats
 # The normal run: exactly two lines on stdout, each sent as soon as it is complete.
 
-# shellcheck disable=SC2016 # the runs are shell snippets, expanded when run_demo runs them
 load helpers
 
 @test "the expected output is the 74 bytes of two 37-byte lines" {
@@ -11,21 +10,24 @@ load helpers
 }
 
 @test "a run prints the two lines, nothing on stderr, and exits 0" {
-    run_demo '"$SWAP_DEMO"'
+    run_demo "$SWAP_DEMO"
     expect_the_two_lines
 }
 
+# Runs that must change nothing.
+with_arguments() { "$SWAP_DEMO" --help -v "two words" -; }
+with_text_waiting() { "$SWAP_DEMO" <<<"text waiting on stdin"; }
+with_endless_stdin() { "$SWAP_DEMO" </dev/zero; }
+with_stdin_closed() { "$SWAP_DEMO" <&-; }
+with_no_environment() { env -i "$SWAP_DEMO"; }
+with_c_locale() { LC_ALL=C.UTF-8 "$SWAP_DEMO"; }
+with_other_locales() { LC_ALL=de_DE.UTF-8 LANG=tr_TR.UTF-8 "$SWAP_DEMO"; }
+
 @test "arguments, standard input and the environment change nothing" {
-    for how in \
-        '"$SWAP_DEMO" --help -v "two words" -' \
-        '"$SWAP_DEMO" <<<"text waiting on stdin"' \
-        '"$SWAP_DEMO" </dev/zero' \
-        '"$SWAP_DEMO" <&-' \
-        'env -i "$SWAP_DEMO"' \
-        'LC_ALL=C.UTF-8 "$SWAP_DEMO"' \
-        'LC_ALL=de_DE.UTF-8 LANG=tr_TR.UTF-8 "$SWAP_DEMO"'; do
+    for how in with_arguments with_text_waiting with_endless_stdin with_stdin_closed with_no_environment \
+        with_c_locale with_other_locales; do
         run_demo "$how"
-        echo "run: $how"
+        echo "run: $(declare -f "$how" | sed -n 3p)"
         expect_the_two_lines
     done
 }

@@ -42,25 +42,7 @@ chosen() {
         [ "$SWAP_DEMO_ORDERED" = FALSE ]
         return
     fi
-    nm -S --defined-only "$binary" | perl -ane '
-        BEGIN {
-            open(my $list, "<", $ENV{SWAP_DEMO_STARTUP_ORDER}) or die "$!";
-            my $rank = 0;
-            while (<$list>) { chomp; $rank{$_} = $rank++ unless /^#/ }
-        }
-        $at{$F[3]} = [hex $F[0], hex $F[1]] if @F == 4 && $F[2] =~ /^[tT]$/ && exists $rank{$F[3]};
-        END {
-            my @first = (sort { $rank{$a} <=> $rank{$b} } keys %at)[0 .. 39];
-            my ($low, $high, $sum) = (~0, 0, 0);
-            for (grep { defined } @first) {
-                my ($address, $size) = @{$at{$_}};
-                $low = $address if $address < $low;
-                $high = $address + $size if $address + $size > $high;
-                $sum += $size;
-            }
-            printf "span %d bytes, summed size %d bytes\n", $high - $low, $sum;
-            exit($sum > 0 && $high - $low <= 4 * $sum ? 0 : 1);
-        }'
+    nm -S --defined-only "$binary" | perl "$BATS_TEST_DIRNAME/startup-span.pl" "$SWAP_DEMO_STARTUP_ORDER"
 }
 
 @test "each hardening property that configure chose is in the program or its object" {
