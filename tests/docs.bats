@@ -11,3 +11,24 @@ load helpers
     [ -s "$BATS_TEST_TMPDIR/wanted" ]
     diff "$BATS_TEST_TMPDIR/wanted" "$BATS_TEST_TMPDIR/installed"
 }
+
+@test "the first line of every file says what it is for, where the format allows a comment" {
+    local top="$BATS_TEST_DIRNAME/.." file first
+    # Formats without comments, and recorded data.
+    local -A cannot=([CMakePresets.json]=1 [LICENSE]=1 [bench/swap-cost.json]=1 [tests/expected-output]=1
+        [packaging/changelog]=1 [packaging/debian/copyright]=1 [packaging/debian/source/format]=1)
+    local bad=0
+    while IFS= read -r -d '' file; do
+        file=${file#./}
+        [ -z "${cannot[$file]:-}" ] || continue
+        IFS= read -r first <"$top/$file" || true
+        case $first in
+        '#'[!#]* | '# '* | '// '* | '/* '* | '.\" '* | '<!-- '* | '<?xml '*) ;;
+        *)
+            echo "$file: $first"
+            bad=1
+            ;;
+        esac
+    done < <(cd "$top" && find . -path ./build -prune -o -path ./.git -prune -o -type f -print0)
+    ((bad == 0))
+}
