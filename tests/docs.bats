@@ -29,6 +29,8 @@ load helpers
             bad=1
             ;;
         esac
-    done < <(cd "$top" && find . -path ./build -prune -o -path ./.git -prune -o -type f -print0)
+    # The source tree's own files: those at the top and in its directories,
+    # not build trees or a debian/ laid in for packaging.
+    done < <(cd "$top" && find . -maxdepth 1 -type f -print0 && find .ci bench cmake doc packaging tests -type f -print0)
     ((bad == 0))
 }
