@@ -52,3 +52,19 @@ expect_installed() {
         grep -qE '^f 755 new/prefix/bin/swap-demo$' "$BATS_TEST_TMPDIR/modes"
     done
 }
+
+@test "the copyright names the runtimes that the linkage puts into the program, and only those" {
+    install_into --prefix "$BATS_TEST_TMPDIR/tree"
+    local copyright="$tree/share/doc/swap-demo/copyright" glibc=no gcc=no
+    grep -q 'GNU C Library' "$copyright" && glibc=yes
+    grep -q 'GCC Runtime Library Exception' "$copyright" && gcc=yes
+    echo "linkage $SWAP_DEMO_LINKAGE: glibc named $glibc, GCC's runtime named $gcc"
+    case $SWAP_DEMO_LINKAGE in
+    static-pie) [ "$glibc $gcc" = "yes yes" ] ;;
+    static-runtime) [ "$glibc $gcc" = "no yes" ] ;;
+    dynamic) [ "$glibc $gcc" = "no no" ] ;;
+    *) return 1 ;;
+    esac
+    # The sources' own licence, whole.
+    grep -q '^License: Expat$' "$copyright"
+}
