@@ -39,9 +39,8 @@ plant_another_program() {
     DESTDIR="$stage" "$CMAKE_COMMAND" --install "$SWAP_DEMO_BUILD_DIR" >/dev/null
     [ -n "$(find "$stage" -type f)" ]
     DESTDIR="$stage" "$CMAKE_COMMAND" --build "$SWAP_DEMO_BUILD_DIR" --target uninstall
-    # Nothing is left under the prefix: the install made its directories.
-    cmp /dev/null <(find "$stage" ! -type d)
-    [ ! -e "$stage/usr/local" ]
+    # Nothing is left: the install made every directory, DESTDIR's too.
+    [ ! -e "$stage" ]
 }
 
 @test "it keeps a file that is not the one this build installs, or that a dpkg package owns, and says so" {
