@@ -42,11 +42,10 @@ expect_installed() {
 }
 
 @test "directories are 0755 and files 0644 or 0755 under umask 022, 002 and 077" {
-    tree="$BATS_TEST_TMPDIR/tree"
     for mask in 022 002 077; do
         rm -rf "$BATS_TEST_TMPDIR/tree"
         (umask "$mask" && install_into --prefix "$BATS_TEST_TMPDIR/tree/new/prefix")
-        find "$tree" -printf '%y %m %P\n' >"$BATS_TEST_TMPDIR/modes"
+        find "$BATS_TEST_TMPDIR/tree" -printf '%y %m %P\n' >"$BATS_TEST_TMPDIR/modes"
         echo "umask $mask:" && cat "$BATS_TEST_TMPDIR/modes"
         run ! grep -vE '^(d 755|f 644|f 755) ' "$BATS_TEST_TMPDIR/modes"
         grep -qE '^f 755 new/prefix/bin/swap-demo$' "$BATS_TEST_TMPDIR/modes"
@@ -55,7 +54,7 @@ expect_installed() {
 
 @test "the copyright names the runtimes that the linkage puts into the program, and only those" {
     install_into --prefix "$BATS_TEST_TMPDIR/tree"
-    local copyright="$tree/share/doc/swap-demo/copyright" glibc=no gcc=no
+    local copyright="$BATS_TEST_TMPDIR/tree/share/doc/swap-demo/copyright" glibc=no gcc=no
     grep -q 'GNU C Library' "$copyright" && glibc=yes
     grep -q 'GCC Runtime Library Exception' "$copyright" && gcc=yes
     echo "linkage $SWAP_DEMO_LINKAGE: glibc named $glibc, GCC's runtime named $gcc"
