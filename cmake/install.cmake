@@ -21,7 +21,6 @@ string(TIMESTAMP SWAP_DEMO_DATE "%Y-%m-%d" UTC)
 file(READ ${PROJECT_SOURCE_DIR}/tests/expected-output output)
 # Files read here, and not by configure_file: a change to one configures again.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/expected-output
-                                                               ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
                                                                ${PROJECT_SOURCE_DIR}/packaging/debian/control)
 string(REGEX REPLACE "\n$" "" output "${output}")
 string(REPLACE "\\" "\\e" output "${output}")
@@ -29,10 +28,9 @@ string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" SWAP_DEMO_EXAMPLE_OUTPUT "${ou
 configure_file(${PROJECT_SOURCE_DIR}/doc/swap-demo.1.in ${PROJECT_BINARY_DIR}/swap-demo.1 @ONLY)
 
 # The copyright file is Debian's, of the sources; a static build also carries
-# the runtimes it was linked with, which its header then names with their
-# licences. The static libraries are asked of the compiler, their source
-# packages of dpkg; the .deb names their versions in Built-Using.
-include(${PROJECT_SOURCE_DIR}/packaging/runtime-sources.cmake)
+# the runtimes it was linked with, which packaging/copyright.cmake names at
+# build time (dpkg is slow to ask). The static libraries are asked of the
+# compiler here; the .deb names their versions in Built-Using.
 set(SWAP_DEMO_RUNTIME_FILES "")
 set(runtimeLibraries "")
 if(SWAP_DEMO_LINKAGE STREQUAL "static-pie")
@@ -47,42 +45,15 @@ foreach(library IN LISTS runtimeLibraries)
   file(REAL_PATH ${path} path)
   list(APPEND SWAP_DEMO_RUNTIME_FILES ${path})
 endforeach()
-file(READ ${PROJECT_SOURCE_DIR}/packaging/debian/copyright copyright)
-if(runtimeLibraries)
-  swap_demo_runtime_sources(sources "\${source:Package}" ${SWAP_DEMO_RUNTIME_FILES})
-  if(sources)
-    string(REGEX REPLACE ", ([^,]*)$" " and \\1" sources "${sources}")
-    set(sources "those of the Debian source packages ${sources}, as Built-Using names them")
-  else()
-    set(sources "those of the toolchain that built it")
-  endif()
-  set(glibc "")
-  if(SWAP_DEMO_LINKAGE STREQUAL "static-pie")
-    set(glibc "of the GNU C Library, under the GNU Lesser General Public License version 2.1 or later (/usr/share/common-licenses/LGPL-2.1), and ")
-  endif()
-  set(text "This build of swap-demo is linked statically: the program also contains parts ${glibc}of libstdc++ and libgcc, the run-time libraries of GCC, under the GNU General Public License version 3 or later (/usr/share/common-licenses/GPL-3) with version 3.1 of the GCC Runtime Library Exception, which allows programs compiled with GCC to carry them under any licence. Their sources are ${sources}.")
-  if(glibc)
-    string(APPEND text " To link swap-demo with another C library, build it from its sources with -DSWAP_DEMO_STATIC=OFF, which links the C library dynamically.")
-  endif()
-  # Folded at 79 columns, each line after the first indented by a space.
-  string(REPLACE " " ";" words "Comment: ${text}")
-  set(comment "")
-  set(line "")
-  foreach(word IN LISTS words)
-    string(LENGTH "${line} ${word}" length)
-    if(line AND length GREATER 79)
-      string(APPEND comment "${line}\n")
-      set(line " ${word}")
-    elseif(line)
-      string(APPEND line " ${word}")
-    else()
-      set(line "${word}")
-    endif()
-  endforeach()
-  string(APPEND comment "${line}")
-  string(REGEX REPLACE "(Upstream-Contact: [^\n]*\n)" "\\1${comment}\n" copyright "${copyright}")
-endif()
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/copyright CONTENT "${copyright}" @ONLY)
+list(JOIN SWAP_DEMO_RUNTIME_FILES "|" runtimeFiles)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/copyright
+  COMMAND ${CMAKE_COMMAND} -DLINKAGE=${SWAP_DEMO_LINKAGE} "-DRUNTIME_FILES=${runtimeFiles}"
+          -DSOURCE=${PROJECT_SOURCE_DIR}/packaging/debian/copyright -DOUTPUT=${PROJECT_BINARY_DIR}/copyright -P
+          ${PROJECT_SOURCE_DIR}/packaging/copyright.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${PROJECT_SOURCE_DIR}/packaging/copyright.cmake
+          ${PROJECT_SOURCE_DIR}/packaging/runtime-sources.cmake
+  VERBATIM)
 
 # -n keeps the name and time out of the header.
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
@@ -94,7 +65,7 @@ add_custom_command(
   DEPENDS ${PROJECT_BINARY_DIR}/swap-demo.1 ${changelog}
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
   VERBATIM)
-add_custom_target(swap-demo-docs ALL DEPENDS ${gzipped})
+add_custom_target(swap-demo-docs ALL DEPENDS ${gzipped} ${PROJECT_BINARY_DIR}/copyright)
 
 # Directories made on the way get mode 0755 whatever the umask (CMake 3.25's
 # install does not apply CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS to the
