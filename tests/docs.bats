@@ -34,3 +34,9 @@ load helpers
     done < <(cd "$top" && find . -maxdepth 1 -type f -print0 && find .ci bench cmake doc packaging tests -type f -print0)
     ((bad == 0))
 }
+
+@test "the README shows the program's output as it is" {
+    # The first fenced block without a language is the output.
+    awk '/^```$/ { if (inside) exit; inside = 1; next } inside' "$BATS_TEST_DIRNAME/../README.md" |
+        cmp - "$BATS_TEST_DIRNAME/expected-output"
+}
