@@ -3,10 +3,16 @@
 bats_require_minimum_version 1.5.0
 
 setup() {
-    # ctest passes the program; run by hand, a suite takes the README's build.
-    SWAP_DEMO=${SWAP_DEMO:-$BATS_TEST_DIRNAME/../build/swap-demo}
-    [ -x "$SWAP_DEMO" ] || {
-        echo "no program at $SWAP_DEMO: build it, or set SWAP_DEMO to the built swap-demo" >&2
+    # ctest passes what the build knows; run by hand, a suite takes it from
+    # the README's build, one NAME=VALUE a line.
+    local known=$BATS_TEST_DIRNAME/../build/tests/bats-environment name value
+    if [ -z "${SWAP_DEMO:-}" ] && [ -f "$known" ]; then
+        while IFS='=' read -r name value; do
+            export "$name=$value"
+        done <"$known"
+    fi
+    [ -x "${SWAP_DEMO:-}" ] || {
+        echo "no built swap-demo: build the README's build/, or run the suite through ctest" >&2
         return 1
     }
     expected="$BATS_TEST_DIRNAME/expected-output"
