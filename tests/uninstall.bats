@@ -47,9 +47,13 @@ plant_another_program() {
     local prefix="$BATS_TEST_TMPDIR/system/usr"
     "$CMAKE_COMMAND" --install "$SWAP_DEMO_BUILD_DIR" --prefix "$prefix" >/dev/null
     echo "another program's" >"$prefix/bin/swap-demo"
-    # As dpkg records a package's files, in the system that DESTDIR holds.
-    mkdir -p "$BATS_TEST_TMPDIR/system/var/lib/dpkg/info"
-    echo /usr/share/man/man1/swap-demo.1.gz >"$BATS_TEST_TMPDIR/system/var/lib/dpkg/info/swap-demo.list"
+    # A package that owns the man page, in the dpkg database of the system
+    # that DESTDIR holds.
+    local dpkg="$BATS_TEST_TMPDIR/system/var/lib/dpkg"
+    mkdir -p "$dpkg/info"
+    printf '%s\n' 'Package: swap-demo' 'Status: install ok installed' 'Version: 1.0.0' 'Architecture: all' \
+        'Maintainer: someone <someone@example.org>' 'Description: the packaged swap-demo' >"$dpkg/status"
+    echo /usr/share/man/man1/swap-demo.1.gz >"$dpkg/info/swap-demo.list"
     DESTDIR="$BATS_TEST_TMPDIR/system" "$CMAKE_COMMAND" -D PREFIX=/usr -P "$SWAP_DEMO_BUILD_DIR/uninstall.cmake" |
         tee "$out"
     grep -F -- "-- Keeping, as it is not the file this build installs: $prefix/bin/swap-demo" "$out"
