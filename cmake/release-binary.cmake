@@ -37,6 +37,9 @@ list(APPEND probeBase ${userFlags} ${CMAKE_CXX17_STANDARD_COMPILE_OPTION} -O2 -f
 if(SWAP_DEMO_SANITIZERS)
   list(APPEND probeBase -fsanitize=${SWAP_DEMO_SANITIZERS})
 endif()
+# Every probe runs in the C locale, so that what the tools print cannot
+# depend on the user's language.
+set(inCLocale ${CMAKE_COMMAND} -E env LC_ALL=C --unset=LANGUAGE)
 set(probeRuns TRUE)
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(probeRuns FALSE)
@@ -142,7 +145,7 @@ function(probe result)
     set(cetMarker ${${cached}_CET} PARENT_SCOPE)
     return()
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C --unset=LANGUAGE ${command} RESULT_VARIABLE failed
+  execute_process(COMMAND ${inCLocale} ${command} RESULT_VARIABLE failed
                   OUTPUT_VARIABLE diagnostics ERROR_VARIABLE diagnostics)
   set(works FALSE)
   if(NOT failed AND diagnostics STREQUAL "")
@@ -160,7 +163,7 @@ function(probe result)
   # in has it, the C runtime's start files included.
   set(cet "")
   if(works AND "-fcf-protection=full" IN_LIST command AND CMAKE_READELF)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${CMAKE_READELF} -nW ${probeDir}/probe
+    execute_process(COMMAND ${inCLocale} ${CMAKE_READELF} -nW ${probeDir}/probe
                     OUTPUT_VARIABLE notes)
     set(cet dropped)
     if(notes MATCHES "IBT")
