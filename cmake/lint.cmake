@@ -22,7 +22,8 @@ function(lint_target name tool package)
   if(${tool}_EXECUTABLE)
     add_custom_target(${name} COMMAND ${${tool}_EXECUTABLE} ${ARGN} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} VERBATIM)
   else()
-    add_custom_target(${name} COMMAND ${CMAKE_COMMAND} -E echo "${tool} not found (Debian: ${package})"
+    add_custom_target(${name} COMMAND ${CMAKE_COMMAND} -E echo
+                                      "${tool} not found (Debian: ${package}): install it, then configure again"
                               COMMAND ${CMAKE_COMMAND} -E false VERBATIM)
   endif()
 endfunction()

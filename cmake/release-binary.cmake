@@ -126,8 +126,9 @@ file(WRITE ${probeLog} "")
 # probe(RESULT NAME...): links the probe with the options of these candidates
 # and, where the build can, runs it. They work only if the compiler and the
 # linker printed nothing at all, in the C locale, and the program printed 7.
-# The answer is kept under a digest of the command, so that a configure with
-# other options or another compiler probes again.
+# Answers are reused within one configure only: a later configure probes
+# again, since a linker, a static library or an emulator may have come or gone
+# in between without any change to the command.
 function(probe result)
   set(command ${probeBase})
   foreach(name IN LISTS ARGN)
@@ -138,11 +139,16 @@ function(probe result)
     list(APPEND command ${candidate_${name}_LINK})
   endforeach()
   list(TRANSFORM command REPLACE "^LINKER:" "-Wl,")
-  string(MD5 key "${command};${probeRuns};${CMAKE_CROSSCOMPILING_EMULATOR}")
-  set(cached SWAP_DEMO_PROBE_${key})
-  if(DEFINED ${cached})
-    set(${result} ${${cached}} PARENT_SCOPE)
-    set(cetMarker ${${cached}_CET} PARENT_SCOPE)
+  list(JOIN ARGN " " names)
+  string(MD5 key "${command}")
+  get_property(known GLOBAL PROPERTY swap_demo_probe_${key} SET)
+  if(known)
+    get_property(works GLOBAL PROPERTY swap_demo_probe_${key})
+    get_property(cet GLOBAL PROPERTY swap_demo_probe_${key}_cet)
+    file(APPEND ${probeLog} "probe: ${names}\nreused: the same command was probed earlier in this configure\n"
+                            "works: ${works}\n\n")
+    set(${result} ${works} PARENT_SCOPE)
+    set(cetMarker "${cet}" PARENT_SCOPE)
     return()
   endif()
   execute_process(COMMAND ${inCLocale} ${command} RESULT_VARIABLE failed
@@ -170,10 +176,11 @@ function(probe result)
       set(cet kept)
     endif()
   endif()
-  list(JOIN ARGN " " names)
-  file(APPEND ${probeLog} "probe: ${names}\n${diagnostics}works: ${works}\n\n")
-  set(${cached} ${works} CACHE INTERNAL "")
-  set(${cached}_CET "${cet}" CACHE INTERNAL "")
+  list(JOIN command " " commandLine)
+  file(APPEND ${probeLog} "probe: ${names}\nreused: no, probed now\ncommand: ${commandLine}\n${diagnostics}"
+                          "cet: ${cet}\nworks: ${works}\n\n")
+  set_property(GLOBAL PROPERTY swap_demo_probe_${key} ${works})
+  set_property(GLOBAL PROPERTY swap_demo_probe_${key}_cet "${cet}")
   set(${result} ${works} PARENT_SCOPE)
   set(cetMarker "${cet}" PARENT_SCOPE)
 endfunction()
@@ -276,7 +283,10 @@ endif()
 # What configure chose, and why it left out what it did.
 list(JOIN chosen " " chosenText)
 message(STATUS "swap-demo: chosen: ${chosenText}")
-find_program(SWAP_DEMO_LD_LLD ld.lld)
+# Looked up again on every configure, as the probes are, and where the
+# compiler looks: on PATH.
+unset(SWAP_DEMO_LD_LLD CACHE)
+find_program(SWAP_DEMO_LD_LLD ld.lld NO_DEFAULT_PATH PATHS ENV PATH)
 mark_as_advanced(SWAP_DEMO_LD_LLD)
 foreach(name IN LISTS preferred)
   if(name IN_LIST chosen OR candidate_${name}_STEP STREQUAL "linkage")
@@ -292,7 +302,7 @@ foreach(name IN LISTS preferred)
   message(STATUS "swap-demo: not chosen: ${name}: ${why}")
 endforeach()
 if(SWAP_DEMO_CET_MARKER STREQUAL "dropped")
-  message(STATUS "swap-demo: the CET marker (IBT, SHSTK) of -fcf-protection is dropped by the link:"
+  message(VERBOSE "swap-demo: the CET marker (IBT, SHSTK) of -fcf-protection is dropped by the link:"
                  " an object of the C runtime lacks it")
 endif()
 if(layout AND lld AND NOT SWAP_DEMO_STARTUP_ORDER)

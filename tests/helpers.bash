@@ -2,6 +2,37 @@
 
 bats_require_minimum_version 1.5.0
 
+# The harness's own tools (bash, perl, coreutils, man) run in the C locale:
+# a warning about a locale that is not installed, or a translated message,
+# must not land beside what the program printed. The caller's settings are
+# kept for the runs that show that the program ignores them. bats loads this
+# file again for each test, in the environment that the first load left, so
+# they are taken the first time only, one NAME=VALUE a line.
+if [ -z "${SWAP_DEMO_CALLER_LOCALE+set}" ]; then
+    export SWAP_DEMO_CALLER_LOCALE=""
+    for name in $(compgen -e); do
+        case $name in
+        LANG | LANGUAGE | LC_*) SWAP_DEMO_CALLER_LOCALE+="$name=${!name}"$'\n' ;;
+        esac
+    done
+fi
+mapfile -t callerLocale < <(printf '%s' "$SWAP_DEMO_CALLER_LOCALE")
+export LC_ALL=C
+for name in $(compgen -e); do
+    case $name in
+    LANG | LANGUAGE | LC_[A-Z]*) [ "$name" = LC_ALL ] || unset "$name" ;;
+    esac
+done
+unset name
+
+# Runs a swap-demo binary with the rest of the arguments, in the caller's
+# locale settings and with nothing of the harness's in between.
+in_callers_locale() {
+    local emulator=()
+    read -ra emulator <<<"${SWAP_DEMO_EMULATOR:-}"
+    env -u LC_ALL -u SWAP_DEMO_CALLER_LOCALE "${callerLocale[@]}" "${emulator[@]}" "$@"
+}
+
 setup() {
     # ctest passes what the build knows; run by hand, a suite takes it from
     # the README's build, one NAME=VALUE a line.

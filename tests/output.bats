@@ -22,10 +22,11 @@ with_stdin_closed() { "$SWAP_DEMO" <&-; }
 with_no_environment() { env -i "$SWAP_DEMO"; }
 with_c_locale() { LC_ALL=C.UTF-8 "$SWAP_DEMO"; }
 with_other_locales() { LC_ALL=de_DE.UTF-8 LANG=tr_TR.UTF-8 "$SWAP_DEMO"; }
+with_callers_locale() { in_callers_locale "$binary"; }
 
 @test "arguments, standard input and the environment change nothing" {
     for how in with_arguments with_text_waiting with_endless_stdin with_stdin_closed with_no_environment \
-        with_c_locale with_other_locales; do
+        with_c_locale with_other_locales with_callers_locale; do
         run_demo "$how"
         echo "run: $(declare -f "$how" | sed -n 3p)"
         expect_the_two_lines
