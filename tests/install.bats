@@ -67,3 +67,31 @@ expect_installed() {
     # The sources' own licence, whole.
     grep -q '^License: Expat$' "$copyright"
 }
+
+# The install target's relative DESTDIR lands in the build tree.
+teardown() {
+    rm -rf "$SWAP_DEMO_BUILD_DIR/swap-demo-stage-$$"
+}
+
+@test "a relative DESTDIR is taken from where the install runs, its directories 0755 under umask 077" {
+    # cmake --install runs where it is started; the install target, in the build tree.
+    local stage=swap-demo-stage-$$ work="$BATS_TEST_TMPDIR/work" how root
+    mkdir "$work"
+    for how in --install -t; do
+        if [ "$how" = --install ]; then
+            root=$work/$stage
+            (cd "$work" && umask 077 && DESTDIR=$stage "$CMAKE_COMMAND" --install "$SWAP_DEMO_BUILD_DIR" \
+                --prefix /opt/swap-demo >/dev/null)
+        else
+            root=$SWAP_DEMO_BUILD_DIR/$stage
+            (cd "$work" && umask 077 && DESTDIR=$stage "$CMAKE_COMMAND" --build "$SWAP_DEMO_BUILD_DIR" -t install \
+                >/dev/null)
+            # Nothing where it was started.
+            [ -z "$(ls -A "$work")" ]
+        fi
+        echo "cmake $how:" && find "$root" -printf '%y %m %P\n' | tee "$BATS_TEST_TMPDIR/modes"
+        [ -x "$root"/*/*/bin/swap-demo ]
+        run ! grep -vE '^(d 755|f 644|f 755) ' "$BATS_TEST_TMPDIR/modes"
+        rm -rf "$root"
+    done
+}

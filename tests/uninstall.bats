@@ -44,23 +44,39 @@ plant_another_program() {
 }
 
 @test "it keeps a file that is not the one this build installs, or that a dpkg package owns, and says so" {
-    local prefix="$BATS_TEST_TMPDIR/system/usr"
+    # The package that owns the man page, in the dpkg database of the system
+    # that DESTDIR holds: its architecture, Multi-Arch, and its file list's name.
+    for package in 'all|no|swap-demo' 'amd64|same|swap-demo:amd64' 'arm64|same|swap-demo:arm64'; do
+        IFS='|' read -r arch multiArch list <<<"$package"
+        echo "package: $package"
+        local system="$BATS_TEST_TMPDIR/system-$arch" && local prefix=$system/usr dpkg=$system/var/lib/dpkg
+        "$CMAKE_COMMAND" --install "$SWAP_DEMO_BUILD_DIR" --prefix "$prefix" >/dev/null
+        echo "another program's" >"$prefix/bin/swap-demo"
+        mkdir -p "$dpkg/info"
+        echo 1 >"$dpkg/info/format"
+        printf '%s\n' 'Package: swap-demo' 'Status: install ok installed' 'Version: 1.0.0' "Architecture: $arch" \
+            "Multi-Arch: $multiArch" 'Maintainer: someone <someone@example.org>' 'Description: the packaged swap-demo' \
+            >"$dpkg/status"
+        echo /usr/share/man/man1/swap-demo.1.gz >"$dpkg/info/$list.list"
+        DESTDIR="$system" "$CMAKE_COMMAND" -D PREFIX=/usr -P "$SWAP_DEMO_BUILD_DIR/uninstall.cmake" | tee "$out"
+        grep -F -- "-- Keeping, as it is not the file this build installs: $prefix/bin/swap-demo" "$out"
+        grep -F -- "-- Keeping, as a dpkg package owns it: $prefix/share/man/man1/swap-demo.1.gz" "$out"
+        [ "$(cat "$prefix/bin/swap-demo")" = "another program's" ]
+        [ -f "$prefix/share/man/man1/swap-demo.1.gz" ]
+        [ ! -e "$prefix/share/doc/swap-demo" ]
+    done
+}
+
+@test "under a DESTDIR it removes nothing outside it, though the same files are there too" {
+    local stage="$BATS_TEST_TMPDIR/stage" prefix="$BATS_TEST_TMPDIR/outside/prefix"
     "$CMAKE_COMMAND" --install "$SWAP_DEMO_BUILD_DIR" --prefix "$prefix" >/dev/null
-    echo "another program's" >"$prefix/bin/swap-demo"
-    # A package that owns the man page, in the dpkg database of the system
-    # that DESTDIR holds.
-    local dpkg="$BATS_TEST_TMPDIR/system/var/lib/dpkg"
-    mkdir -p "$dpkg/info"
-    printf '%s\n' 'Package: swap-demo' 'Status: install ok installed' 'Version: 1.0.0' 'Architecture: all' \
-        'Maintainer: someone <someone@example.org>' 'Description: the packaged swap-demo' >"$dpkg/status"
-    echo /usr/share/man/man1/swap-demo.1.gz >"$dpkg/info/swap-demo.list"
-    DESTDIR="$BATS_TEST_TMPDIR/system" "$CMAKE_COMMAND" -D PREFIX=/usr -P "$SWAP_DEMO_BUILD_DIR/uninstall.cmake" |
-        tee "$out"
-    grep -F -- "-- Keeping, as it is not the file this build installs: $prefix/bin/swap-demo" "$out"
-    grep -F -- "-- Keeping, as a dpkg package owns it: $prefix/share/man/man1/swap-demo.1.gz" "$out"
-    [ "$(cat "$prefix/bin/swap-demo")" = "another program's" ]
-    [ -f "$prefix/share/man/man1/swap-demo.1.gz" ]
-    [ ! -e "$prefix/share/doc/swap-demo" ]
+    DESTDIR="$stage" "$CMAKE_COMMAND" --install "$SWAP_DEMO_BUILD_DIR" --prefix "$prefix" >/dev/null
+    # A directory that the install outside made, emptied since.
+    rm "$prefix"/share/doc/swap-demo/*
+    listing "$BATS_TEST_TMPDIR/outside" >"$BATS_TEST_TMPDIR/before"
+    DESTDIR="$stage" "$CMAKE_COMMAND" -D PREFIX="$prefix" -P "$SWAP_DEMO_BUILD_DIR/uninstall.cmake"
+    [ ! -e "$stage" ]
+    listing "$BATS_TEST_TMPDIR/outside" | diff "$BATS_TEST_TMPDIR/before" -
 }
 
 @test "a relative DESTDIR is refused, not taken for an empty prefix" {
