@@ -1,0 +1,62 @@
+#!/usr/bin/env bats
+# What configure decides and says: a tree configured again decides as a fresh
+# one would, and a missing tool is named with its package.
+
+load helpers
+
+# configure DIR [CMAKE-ARGS...]: a tree of the program alone, with this build's compiler.
+configure() {
+    local dir=$1
+    shift
+    "$CMAKE_COMMAND" -S "$BATS_TEST_DIRNAME/.." -B "$dir" -DCMAKE_CXX_COMPILER="$SWAP_DEMO_CXX" -DBUILD_TESTING=OFF \
+        "$@" >"$dir.log"
+}
+
+# path_without PROGRAM...: a directory for PATH with every program of the
+# directories on PATH but these, the first directory's where two have one of a name.
+path_without() {
+    local bin="$BATS_TEST_TMPDIR/bin" dirs i
+    rm -rf "$bin"
+    mkdir "$bin"
+    IFS=: read -ra dirs <<<"$PATH"
+    for ((i = ${#dirs[@]} - 1; i >= 0; i--)); do
+        if [ -d "${dirs[i]}" ]; then
+            ln -sf "${dirs[i]}"/* "$bin"
+        fi
+    done
+    for i; do
+        rm "$bin/$i"
+    done
+    echo "$bin"
+}
+
+@test "a tree configured without ld.lld on PATH takes lld once it is there, and links what a fresh tree links" {
+    local bin lived="$BATS_TEST_TMPDIR/lived" fresh="$BATS_TEST_TMPDIR/fresh"
+    bin=$(path_without ld.lld)
+    PATH=$bin configure "$lived"
+    grep -F -- '-- swap-demo: not chosen: lld: ld.lld is not installed (Debian: lld)' "$lived.log"
+    configure "$lived"
+    grep -E -- '^-- swap-demo: chosen: .* lld( |$)' "$lived.log"
+    # The log is of that configure, whose first probe was made then.
+    cat "$lived/CMakeFiles/swap-demo-probes.log"
+    head -n 2 "$lived/CMakeFiles/swap-demo-probes.log" | grep -qx 'reused: no, probed now'
+    "$CMAKE_COMMAND" --build "$lived" -t swap-demo >/dev/null
+
+    configure "$fresh"
+    "$CMAKE_COMMAND" --build "$fresh" -t swap-demo >/dev/null
+    cmp "$fresh/swap-demo" "$lived/swap-demo"
+}
+
+@test "a missing Ninja or compiler of a preset fails configure with its Debian package" {
+    # what is missing | the configure arguments | its package
+    for case in 'ninja|-G Ninja|ninja-build' 'g++-11|-DCMAKE_CXX_COMPILER=g++-11|g++-11' \
+        'clang++|-DCMAKE_CXX_COMPILER=clang++|clang'; do
+        IFS='|' read -r tool arguments package <<<"$case"
+        read -ra arguments <<<"$arguments"
+        run env PATH="$(path_without "$tool")" "$CMAKE_COMMAND" -S "$BATS_TEST_DIRNAME/.." \
+            -B "$BATS_TEST_TMPDIR/$tool" "${arguments[@]}"
+        echo "$output"
+        [ "$status" -ne 0 ]
+        grep -F "swap-demo: $tool is not installed (Debian: $package)" <<<"$output"
+    done
+}
