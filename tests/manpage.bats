@@ -1,22 +1,29 @@
 #!/usr/bin/env bats
 # The man page as the build makes it: clean for mandoc and groff, and
-# readable in a terminal of 60 to 90 columns, and unbroken words in 35.
+# readable in a terminal of 60 to 90 columns, with unbroken words and no
+# stretched lines from 35. Each tool must also succeed: a tool that fails
+# prints nothing to find fault with.
 
 load helpers
 
 @test "mandoc and groff find nothing to warn about" {
-    cmp /dev/null <(mandoc -T lint -W all "$SWAP_DEMO_MANPAGE")
-    cmp /dev/null <(groff -man -ww -z "$SWAP_DEMO_MANPAGE" 2>&1)
+    run mandoc -T lint -W all "$SWAP_DEMO_MANPAGE"
+    echo "mandoc: status $status: $output"
+    [ "$status" -eq 0 ] && [ -z "$output" ]
+    run groff -man -ww -z "$SWAP_DEMO_MANPAGE"
+    echo "groff: status $status: $output"
+    [ "$status" -eq 0 ] && [ -z "$output" ]
 }
 
 @test "it names the version that the build has" {
     grep -E "^\.TH SWAP\\\\-DEMO 1 [0-9]{4}-[0-9]{2}-[0-9]{2} \"swap\\\\-demo $SWAP_DEMO_VERSION\" " "$SWAP_DEMO_MANPAGE"
 }
 
-@test "from 35 to 90 columns no word is broken at a hyphen or hyphenated, and from 60 no line overflows" {
+@test "from 35 to 90 columns no word is broken or line stretched, and from 60 no line overflows" {
+    set -o pipefail
     for width in $(seq 35 90); do
-        MANWIDTH=$width MAN_KEEP_FORMATTING=1 GROFF_NO_SGR=1 man -l "$SWAP_DEMO_MANPAGE" |
-            sed 's/.\x08//g' >"$out"
+        MANWIDTH=$width MAN_KEEP_FORMATTING=1 GROFF_NO_SGR=1 man -l "$SWAP_DEMO_MANPAGE" | sed 's/.\x08//g' >"$out"
+        [ "$(wc -l <"$out")" -gt 50 ]
         # Below 60 the example's 37-byte lines, indented, cannot fit.
         ((width < 60)) || [ "$(wc -L <"$out")" -le "$width" ] || {
             echo "width $width: a line of $(wc -L <"$out") columns"
@@ -25,6 +32,11 @@ load helpers
         # groff writes a hyphen as U+2010 and \- as U+2212.
         if grep -nE '[[:alnum:]](‐|−|-)$' "$out"; then
             echo "width $width: a word broken at the end of the lines above"
+            return 1
+        fi
+        # The header and footer lines are spread on purpose.
+        if sed '1d;$d' "$out" | grep -nE '[^ ] {8,}[^ ]'; then
+            echo "width $width: the lines above are stretched"
             return 1
         fi
     done

@@ -40,3 +40,21 @@ with_callers_locale() { in_callers_locale "$binary"; }
     cat "$trace"
     cmp <(expected_writes "= 37" && echo "close(1) = 0") <(grep -E '^(write|close)\(1[,)]' "$trace")
 }
+
+@test "a library in LD_PRELOAD runs in the program only where a dynamic loader starts it" {
+    # The emulator is a dynamic program of the host: the library would run in it.
+    [ -z "${SWAP_DEMO_EMULATOR:-}" ] || skip "a cross build's program runs under an emulator"
+    printf '%s\n' '#include <unistd.h>' \
+        '__attribute__((constructor)) static void preload() { (void)write(1, "preload\n", 8); }' \
+        >"$BATS_TEST_TMPDIR/preload.cpp"
+    "$SWAP_DEMO_CXX" -shared -fPIC -o "$BATS_TEST_TMPDIR/preload.so" "$BATS_TEST_TMPDIR/preload.cpp"
+    # The sanitizers' runtime asks to come first; here it need not.
+    run_demo env LD_PRELOAD="$BATS_TEST_TMPDIR/preload.so" \
+        ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" "$SWAP_DEMO"
+    [ "$status" -eq 0 ]
+    echo "linkage: $SWAP_DEMO_LINKAGE"
+    case $SWAP_DEMO_LINKAGE in
+    static-pie) cmp "$expected" "$out" ;;
+    *) cmp <(echo preload && cat "$expected") "$out" ;;
+    esac
+}
