@@ -95,8 +95,8 @@ if(hardening)
   # Checks rather than protection: main.cpp has nothing for them to catch,
   # but code added to it would. Level 3 needs __builtin_dynamic_object_size.
   if(NOT SWAP_DEMO_SANITIZERS)
-    candidate(fortify-3 fortify FOR hardening COMPILE -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3)
-    candidate(fortify-2 fortify FOR hardening COMPILE -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
+    candidate(fortify-3 fortify FOR hardening COMPILE -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3 PROPERTIES fortify-3)
+    candidate(fortify-2 fortify FOR hardening COMPILE -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 PROPERTIES fortify-2)
   endif()
   candidate(relro-now relro FOR hardening LINK LINKER:-z,relro,-z,now PROPERTIES relro now)
   candidate(noexecstack noexecstack FOR hardening LINK LINKER:-z,noexecstack PROPERTIES noexecstack)

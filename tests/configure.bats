@@ -4,13 +4,16 @@
 
 load helpers
 
-# configure DIR [CMAKE-ARGS...]: a tree of the program alone, with this build's compiler.
+# configure DIR [CMAKE-ARGS...]: a tree of the program alone, with the
+# README's compiler, which looks for ld.lld on PATH (clang looks beside
+# itself first).
 configure() {
     local dir=$1
     shift
-    "$CMAKE_COMMAND" -S "$BATS_TEST_DIRNAME/.." -B "$dir" -DCMAKE_CXX_COMPILER="$SWAP_DEMO_CXX" -DBUILD_TESTING=OFF \
-        "$@" >"$dir.log"
+    "$CMAKE_COMMAND" -S "$BATS_TEST_DIRNAME/.." -B "$dir" -DCMAKE_CXX_COMPILER="$cxx" -DBUILD_TESTING=OFF "$@" \
+        >"$dir.log"
 }
+cxx=$(command -v c++)
 
 # path_without PROGRAM...: a directory for PATH with every program of the
 # directories on PATH but these, the first directory's where two have one of a name.

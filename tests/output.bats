@@ -47,7 +47,7 @@ with_callers_locale() { in_callers_locale "$binary"; }
     printf '%s\n' '#include <unistd.h>' \
         '__attribute__((constructor)) static void preload() { (void)write(1, "preload\n", 8); }' \
         >"$BATS_TEST_TMPDIR/preload.cpp"
-    "$SWAP_DEMO_CXX" -shared -fPIC -o "$BATS_TEST_TMPDIR/preload.so" "$BATS_TEST_TMPDIR/preload.cpp"
+    c++ -shared -fPIC -o "$BATS_TEST_TMPDIR/preload.so" "$BATS_TEST_TMPDIR/preload.cpp"
     # The sanitizers' runtime asks to come first; here it need not.
     run_demo env LD_PRELOAD="$BATS_TEST_TMPDIR/preload.so" \
         ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" "$SWAP_DEMO"

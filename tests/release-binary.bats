@@ -4,9 +4,52 @@
 
 load helpers
 
-# True when configure chose to add the property named.
+# True when configure chose to add the property named, or when the caller
+# pins it: CI names in SWAP_DEMO_PINNED what the reference toolchains' build
+# must have, so that a weaker flag that configure claims as weaker still fails.
 chosen() {
-    [[ " $SWAP_DEMO_HARDENED " == *" $1 "* ]]
+    [[ " $SWAP_DEMO_HARDENED ${SWAP_DEMO_PINNED:-} " == *" $1 "* ]]
+}
+
+# The directory and the command that compiled main.cpp into the program's
+# object, a line each, from the build's compile_commands.json.
+object_command() {
+    perl -MJSON::PP -MCwd=abs_path -e '
+        local $/;
+        open my $in, "<", $ARGV[0] or die "$ARGV[0]: $!";
+        for my $entry (@{ decode_json(<$in>) }) {
+            my ($object) = $entry->{command} =~ / -o (\S+)/ or next;
+            my $path = abs_path("$entry->{directory}/$object") // next;
+            print "$entry->{directory}\n$entry->{command}\n" if $path eq abs_path($ARGV[1]);
+        }' "$SWAP_DEMO_BUILD_DIR/compile_commands.json" "$SWAP_DEMO_OBJECT"
+}
+
+# Compiles main.cpp as the program's object was, but with the stack protector
+# at -strong, into the file given.
+compile_strong() {
+    local directory command output=$1 argument skip=""
+    { read -r directory && read -r command; } < <(object_command)
+    [ -n "$command" ]
+    cd "$directory"
+    eval "set -- $command"
+    local kept=()
+    for argument; do
+        if [ -n "$skip" ]; then
+            skip=""
+            continue
+        fi
+        case $argument in
+        -o | -MT | -MF) skip=yes ;;
+        -MD | -fstack-protector* | -fno-stack-protector) ;;
+        *) kept+=("$argument") ;;
+        esac
+    done
+    "${kept[@]}" -fstack-protector-strong -o "$output"
+}
+
+# The calls to __stack_chk_fail that an object's functions make.
+stack_checks() {
+    readelf -rW "$1" | grep -c -w __stack_chk_fail
 }
 
 @test "it is a position-independent executable with a stack that is not executable and no text relocations" {
@@ -27,7 +70,7 @@ chosen() {
 }
 
 @test "relative relocations are packed when configure found that they can be" {
-    if [ "$SWAP_DEMO_PACKED_RELOCS" = TRUE ]; then
+    if [ "$SWAP_DEMO_PACKED_RELOCS" = TRUE ] || chosen packed-relocs; then
         readelf -dW "$binary" | grep -E '\(RELR\)'
     else
         run ! grep -E '\(RELR\)' <(readelf -dW "$binary")
@@ -38,7 +81,7 @@ chosen() {
 # within four times their summed size of each other when the order was used;
 # without it those of the static program are spread over a megabyte.
 @test "the start-up path is laid out together when configure used the order" {
-    if [ "$SWAP_DEMO_ORDERED" != TRUE ]; then
+    if [ "$SWAP_DEMO_ORDERED" != TRUE ] && ! chosen startup-order; then
         [ "$SWAP_DEMO_ORDERED" = FALSE ]
         return
     fi
@@ -53,10 +96,28 @@ chosen() {
     if chosen relro; then grep -E '^ *GNU_RELRO ' "$segments"; fi
     if chosen now; then grep -E '\(FLAGS\).*BIND_NOW' "$dynamic"; fi
     # The static program always holds glibc's __stack_chk_fail: main.cpp's
-    # own object shows whether its functions were protected.
+    # own object shows whether its functions were protected, each function
+    # that -strong protects.
     if chosen stack-protector-strong; then
-        grep -w __stack_chk_fail <(readelf -sW "$SWAP_DEMO_OBJECT")
+        (compile_strong "$BATS_TEST_TMPDIR/strong.o")
+        echo "calls to __stack_chk_fail: $(stack_checks "$SWAP_DEMO_OBJECT"), at -strong $(stack_checks "$BATS_TEST_TMPDIR/strong.o")"
+        [ "$(stack_checks "$BATS_TEST_TMPDIR/strong.o")" -gt 0 ]
+        [ "$(stack_checks "$SWAP_DEMO_OBJECT")" -eq "$(stack_checks "$BATS_TEST_TMPDIR/strong.o")" ]
     fi
+    # main.cpp has no frame large enough for stack-clash probes, nor a call
+    # that fortification replaces: the command that compiled it shows them.
+    local directory command
+    { read -r directory && read -r command; } < <(object_command)
+    echo "compiled in $directory: $command"
+    if chosen stack-clash-protection; then
+        [[ " $command " == *" -fstack-clash-protection "* ]]
+    fi
+    for level in 2 3; do
+        if chosen "fortify-$level"; then
+            [ "$(grep -oE -- '-[DU] ?_FORTIFY_SOURCE(=[0-9]+)?' <<<"$command" | tail -n 1)" = "-D_FORTIFY_SOURCE=$level" ]
+            grep -qE -- ' -O[1-3s]( |$)' <<<"$command"
+        fi
+    done
     if chosen cf-protection; then
         readelf -nW "$SWAP_DEMO_OBJECT" | grep -E 'x86 feature: IBT, SHSTK'
         # Kept or dropped at the link, as configure found with its probe.
