@@ -3,7 +3,8 @@
 # least C program that writes the same two lines, the same in a static glibc
 # program, and a floor with no C library. Prints a Markdown table; fails when
 # the first program takes more than 0.95 times the least C program's
-# instructions under callgrind, or has more page faults than it.
+# instructions under callgrind, has more page faults than it, or more than
+# the goal of 36 in the least of 50 runs.
 # Usage: bench/startup-cost.sh [SWAP-DEMO [[NAME=]OTHER-PROGRAM...]]   (default build/swap-demo)
 set -euo pipefail
 
@@ -183,8 +184,22 @@ else
     echo "FAIL: $gatedName has $gatedFaults page faults, more than the least C program's $baselineFaults" >&2
     verdict=1
 fi
-# Goals, reported only: wall clock is too noisy on a shared machine to gate on.
-goal() { if awk "BEGIN { exit !($1) }"; then echo "goal met: $2"; else echo "goal not met: $2"; fi; }
-goal "$gatedFaults <= $faultGoal" "$gatedFaults page faults (goal: at most $faultGoal)"
-goal "$gatedWall <= $wallGoal" "wall clock $gatedWall times the least C program (goal: at most $wallGoal)"
+# The fault goal is a gate, on the least of 50 runs: over 300 such
+# measurements of the default build (Debian 12, one machine, 100 of them
+# beside 4 busy loops) it was 34 or 35, so a build over the goal is over it
+# by more than the noise. The least of 10 runs, as in the table, ranged from
+# 34 to 36.
+goalFaults=$(env -i "$work/spawn" measure 50 "$gated" | cut -d' ' -f1)
+if ((goalFaults <= faultGoal)); then
+    echo "pass: $gatedName has $goalFaults page faults in the least of 50 runs (goal: at most $faultGoal)"
+else
+    echo "FAIL: $gatedName has $goalFaults page faults in the least of 50 runs, over the goal of $faultGoal" >&2
+    verdict=1
+fi
+# Reported only: wall clock is too noisy on a shared machine to gate on.
+if awk "BEGIN { exit !($gatedWall <= $wallGoal) }"; then
+    echo "goal met: wall clock $gatedWall times the least C program (goal: at most $wallGoal)"
+else
+    echo "goal not met: wall clock $gatedWall times the least C program (goal: at most $wallGoal)"
+fi
 exit $verdict

@@ -63,3 +63,10 @@ path_without() {
         grep -F "swap-demo: $tool is not installed (Debian: $package)" <<<"$output"
     done
 }
+
+@test "a misspelt option fails configure, and a configure without it passes" {
+    run configure "$BATS_TEST_TMPDIR/tree" -DSWAP_DEMO_REQUIRED=lld
+    [ "$status" -ne 0 ]
+    grep -F "swap-demo: no such option: SWAP_DEMO_REQUIRED" "$BATS_TEST_TMPDIR/tree.log" <(echo "$output")
+    configure "$BATS_TEST_TMPDIR/tree"
+}

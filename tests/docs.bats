@@ -42,3 +42,22 @@ load helpers
     awk '/^```$/ { if (inside) exit; inside = 1; next } inside' "$BATS_TEST_DIRNAME/../README.md" |
         cmp - "$BATS_TEST_DIRNAME/expected-output"
 }
+
+@test "the README's table of options has each option that the build declares, with its default" {
+    local top="$BATS_TEST_DIRNAME/.."
+    # NAME DEFAULT for each option() and each cache string or path, "empty"
+    # for an empty default, "placeholder" for another string.
+    perl -0777 -ne '
+        while (/\boption\(\s*(SWAP_DEMO_\w+)\s+"(?:[^"\\]|\\.)*"\s+(ON|OFF)\s*\)/g) { print "$1 $2\n" }
+        while (/\bset\(\s*(SWAP_DEMO_\w+)\s+"([^"]*)"\s+CACHE\s+(?:STRING|PATH)\b/g) {
+            print "$1 ", ($2 eq "" ? "empty" : "placeholder"), "\n";
+        }' "$top/CMakeLists.txt" "$top"/cmake/*.cmake | LC_ALL=C sort >"$BATS_TEST_TMPDIR/declared"
+    # The table's rows: names in backquotes, then the default.
+    awk -F'|' '/^## Options/ { inside = 1; next } /^## / { inside = 0 } inside && /^\| `SWAP_DEMO_/ {
+            default = $3; gsub(/[ `]/, "", default); if (default == "placeholders") default = "placeholder"
+            n = split($2, names, ","); for (i = 1; i <= n; i++) { gsub(/[ `]/, "", names[i]); print names[i], default }
+        }' "$top/README.md" | LC_ALL=C sort >"$BATS_TEST_TMPDIR/documented"
+    cat "$BATS_TEST_TMPDIR/declared"
+    [ "$(wc -l <"$BATS_TEST_TMPDIR/declared")" -ge 9 ]
+    diff "$BATS_TEST_TMPDIR/declared" "$BATS_TEST_TMPDIR/documented"
+}
