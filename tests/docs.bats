@@ -1,5 +1,6 @@
 #!/usr/bin/env bats
-# What the docs tell a user to run agrees with what the build needs.
+# What the docs tell a user to run, and what Debian's build installs, agrees
+# with what the build needs.
 
 load helpers
 
@@ -60,4 +61,27 @@ load helpers
     cat "$BATS_TEST_TMPDIR/declared"
     [ "$(wc -l <"$BATS_TEST_TMPDIR/declared")" -ge 9 ]
     diff "$BATS_TEST_TMPDIR/declared" "$BATS_TEST_TMPDIR/documented"
+}
+
+@test "Debian's Build-Depends have every package that building and testing need, the tests' under <!nocheck>" {
+    local packages="$BATS_TEST_DIRNAME/packages" control="$BATS_TEST_DIRNAME/../packaging/debian/control"
+    # A buildd installs build-essential (g++, make, dpkg-dev) itself; the
+    # distribution build does not use lld.
+    local -A implied=([g++]=1 [make]=1 [dpkg-dev]=1 [lld]=1)
+    sed -n '/^Build-Depends:/,/^[A-Z]/p' "$control" | sed '$d; s/^Build-Depends://' | tr ',' '\n' |
+        sed 's/^ *//; s/ *$//; /^$/d' >"$BATS_TEST_TMPDIR/build-depends"
+    cat "$BATS_TEST_TMPDIR/build-depends"
+    local kind tool package missing=0
+    while read -r kind tool package _; do
+        [ -z "${implied[$package]:-}" ] || continue
+        case $kind in
+        build) grep -qxE "$package( \(.*\))?" "$BATS_TEST_TMPDIR/build-depends" ;;
+        test | dynamic) grep -qxF "$package <!nocheck>" "$BATS_TEST_TMPDIR/build-depends" ;;
+        *) continue ;;
+        esac || {
+            echo "not in Build-Depends as $kind: $package"
+            missing=1
+        }
+    done < <(grep -v '^#' "$packages")
+    ((missing == 0))
 }

@@ -64,8 +64,11 @@ expect_installed() {
     dynamic) [ "$glibc $gcc" = "no no" ] ;;
     *) return 1 ;;
     esac
-    # The sources' own licence, whole.
-    grep -q '^License: Expat$' "$copyright"
+    # The sources' own licence, whole: the text of its License paragraph,
+    # unfolded, is LICENSE.
+    awk '/^License: Expat$/ { inside = 1; next } inside && !/^ / { exit }
+        inside { line = substr($0, 2); print line == "." ? "" : line }' "$copyright" |
+        cmp "$BATS_TEST_DIRNAME/../LICENSE" -
 }
 
 # The install target's relative DESTDIR lands in the build tree.
