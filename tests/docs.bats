@@ -19,7 +19,8 @@ load helpers
     local top="$BATS_TEST_DIRNAME/.." file first
     # Formats without comments, and recorded data.
     local -A cannot=([CMakePresets.json]=1 [LICENSE]=1 [bench/swap-cost.json]=1 [tests/expected-output]=1
-        [packaging/changelog]=1 [packaging/debian/copyright]=1 [packaging/debian/source/format]=1)
+        [packaging/changelog]=1 [packaging/debian/copyright]=1 [packaging/debian/source/format]=1
+        [packaging/debian/changelog]=1)
     local bad=0
     while IFS= read -r -d '' file; do
         file=${file#./}
@@ -65,9 +66,10 @@ load helpers
 
 @test "Debian's Build-Depends have every package that building and testing need, the tests' under <!nocheck>" {
     local packages="$BATS_TEST_DIRNAME/packages" control="$BATS_TEST_DIRNAME/../packaging/debian/control"
-    # A buildd installs build-essential (g++, make, dpkg-dev) itself; the
+    # A buildd installs build-essential (g++, make, dpkg-dev) itself;
+    # debhelper depends on man-db, which depends on groff-base; the
     # distribution build does not use lld.
-    local -A implied=([g++]=1 [make]=1 [dpkg-dev]=1 [lld]=1)
+    local -A implied=([g++]=1 [make]=1 [dpkg-dev]=1 [man-db]=1 [groff-base]=1 [lld]=1)
     sed -n '/^Build-Depends:/,/^[A-Z]/p' "$control" | sed '$d; s/^Build-Depends://' | tr ',' '\n' |
         sed 's/^ *//; s/ *$//; /^$/d' >"$BATS_TEST_TMPDIR/build-depends"
     cat "$BATS_TEST_TMPDIR/build-depends"

@@ -93,7 +93,7 @@ teardown() {
             [ -z "$(ls -A "$work")" ]
         fi
         echo "cmake $how:" && find "$root" -printf '%y %m %P\n' | tee "$BATS_TEST_TMPDIR/modes"
-        [ -x "$root"/*/*/bin/swap-demo ]
+        find "$root" -path '*/bin/swap-demo' -perm -u+x | grep -q .
         run ! grep -vE '^(d 755|f 644|f 755) ' "$BATS_TEST_TMPDIR/modes"
         rm -rf "$root"
     done
