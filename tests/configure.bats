@@ -34,7 +34,8 @@ path_without() {
 }
 
 @test "a tree configured without ld.lld on PATH takes lld once it is there, and links what a fresh tree links" {
-    local bin lived="$BATS_TEST_TMPDIR/lived" fresh="$BATS_TEST_TMPDIR/fresh"
+    # Both trees in one place: the caller's flags may record the build's path.
+    local bin lived="$BATS_TEST_TMPDIR/tree" fresh="$BATS_TEST_TMPDIR/tree"
     bin=$(path_without ld.lld)
     PATH=$bin configure "$lived"
     grep -F -- '-- swap-demo: not chosen: lld: ld.lld is not installed (Debian: lld)' "$lived.log"
@@ -44,10 +45,12 @@ path_without() {
     cat "$lived/CMakeFiles/swap-demo-probes.log"
     head -n 2 "$lived/CMakeFiles/swap-demo-probes.log" | grep -qx 'reused: no, probed now'
     "$CMAKE_COMMAND" --build "$lived" -t swap-demo >/dev/null
+    mv "$lived/swap-demo" "$BATS_TEST_TMPDIR/lived-swap-demo"
 
+    rm -rf "$fresh"
     configure "$fresh"
     "$CMAKE_COMMAND" --build "$fresh" -t swap-demo >/dev/null
-    cmp "$fresh/swap-demo" "$lived/swap-demo"
+    cmp "$fresh/swap-demo" "$BATS_TEST_TMPDIR/lived-swap-demo"
 }
 
 @test "a missing Ninja or compiler of a preset fails configure with its Debian package" {
