@@ -73,8 +73,8 @@ load helpers
     sed -n '/^Build-Depends:/,/^[A-Z]/p' "$control" | sed '$d; s/^Build-Depends://' | tr ',' '\n' |
         sed 's/^ *//; s/ *$//; /^$/d' >"$BATS_TEST_TMPDIR/build-depends"
     cat "$BATS_TEST_TMPDIR/build-depends"
-    local kind tool package missing=0
-    while read -r kind tool package _; do
+    local kind package missing=0
+    while read -r kind _ package _; do
         [ -z "${implied[$package]:-}" ] || continue
         case $kind in
         build) grep -qxE "$package( \(.*\))?" "$BATS_TEST_TMPDIR/build-depends" ;;

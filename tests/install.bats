@@ -37,8 +37,9 @@ expect_installed() {
     run ! grep -w '\.symtab' <(readelf -SW "$tree/bin/swap-demo")
 }
 
-@test "the changelog's top entry is of the version that the build has" {
+@test "the changelogs' top entries are of the version that the build has, Debian's with a revision" {
     head -n 1 "$BATS_TEST_DIRNAME/../packaging/changelog" | grep -E "^swap-demo \($SWAP_DEMO_VERSION\) "
+    head -n 1 "$BATS_TEST_DIRNAME/../packaging/debian/changelog" | grep -E "^swap-demo \($SWAP_DEMO_VERSION-[0-9]+\) "
 }
 
 @test "directories are 0755 and files 0644 or 0755 under umask 022, 002 and 077" {

@@ -56,6 +56,10 @@ load helpers
     local trailer day
     trailer=$(grep -m 1 '^ -- ' "$BATS_TEST_DIRNAME/../packaging/changelog")
     day=$(date -u -d "${trailer##*>  }" +%Y-%m-%d)
+    # A distribution's build dates it by its own changelog, through this.
+    if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+        day=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)
+    fi
     echo "changelog: $day"
     grep -E "^\.TH SWAP\\\\-DEMO 1 $day " "$SWAP_DEMO_MANPAGE"
 }

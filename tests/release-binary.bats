@@ -30,7 +30,7 @@ compile_strong() {
     local directory command output=$1 argument skip=""
     { read -r directory && read -r command; } < <(object_command)
     [ -n "$command" ]
-    cd "$directory"
+    cd "$directory" || return
     eval "set -- $command"
     local kept=()
     for argument; do
