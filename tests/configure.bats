@@ -28,7 +28,7 @@ path_without() {
         fi
     done
     for i; do
-        rm "$bin/$i"
+        rm -f "$bin/$i"
     done
     echo "$bin"
 }

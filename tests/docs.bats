@@ -67,9 +67,10 @@ load helpers
 @test "Debian's Build-Depends have every package that building and testing need, the tests' under <!nocheck>" {
     local packages="$BATS_TEST_DIRNAME/packages" control="$BATS_TEST_DIRNAME/../packaging/debian/control"
     # A buildd installs build-essential (g++, make, dpkg-dev) itself;
-    # debhelper depends on man-db, which depends on groff-base; the
-    # distribution build does not use lld.
-    local -A implied=([g++]=1 [make]=1 [dpkg-dev]=1 [man-db]=1 [groff-base]=1 [lld]=1)
+    # debhelper depends on man-db, which depends on groff-base. The
+    # distribution build does not link with lld; only a test of configure
+    # needs it.
+    local -A implied=([g++]=1 [make]=1 [dpkg-dev]=1 [man-db]=1 [groff-base]=1) testOnly=([lld]=1)
     sed -n '/^Build-Depends:/,/^[A-Z]/p' "$control" | sed '$d; s/^Build-Depends://' | tr ',' '\n' |
         sed 's/^ *//; s/ *$//; /^$/d' >"$BATS_TEST_TMPDIR/build-depends"
     cat "$BATS_TEST_TMPDIR/build-depends"
@@ -77,7 +78,11 @@ load helpers
     while read -r kind _ package _; do
         [ -z "${implied[$package]:-}" ] || continue
         case $kind in
-        build) grep -qxE "$package( \(.*\))?" "$BATS_TEST_TMPDIR/build-depends" ;;
+        build) if [ -n "${testOnly[$package]:-}" ]; then
+            grep -qxF "$package <!nocheck>" "$BATS_TEST_TMPDIR/build-depends"
+        else
+            grep -qxE "$package( \(.*\))?" "$BATS_TEST_TMPDIR/build-depends"
+        fi ;;
         test | dynamic) grep -qxF "$package <!nocheck>" "$BATS_TEST_TMPDIR/build-depends" ;;
         *) continue ;;
         esac || {
