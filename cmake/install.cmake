@@ -23,6 +23,19 @@ file(READ ${PROJECT_SOURCE_DIR}/tests/expected-output output)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/expected-output
                                                                ${PROJECT_SOURCE_DIR}/packaging/debian/control)
 string(REGEX REPLACE "\n$" "" output "${output}")
+# What the page says of the lines (the tests check that it holds): the bytes
+# of each, with its newline; and how many spaces end the second label, which
+# line the values up.
+string(REPLACE "\n" ";" lines "${output}")
+list(GET lines 0 before)
+list(GET lines 1 after)
+string(LENGTH "${before}" beforeLength)
+string(REGEX MATCH ":( +)" afterColon "${after}")
+string(LENGTH "${CMAKE_MATCH_1}" afterSpaces)
+math(EXPR SWAP_DEMO_LINE_BYTES "${beforeLength} + 1")
+set(spaceWords "one space" "two spaces" "three spaces" "four spaces")
+math(EXPR word "${afterSpaces} - 1")
+list(GET spaceWords ${word} SWAP_DEMO_AFTER_SPACES)
 string(REPLACE "\\" "\\e" output "${output}")
 string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" SWAP_DEMO_EXAMPLE_OUTPUT "${output}")
 configure_file(${PROJECT_SOURCE_DIR}/doc/swap-demo.1.in ${PROJECT_BINARY_DIR}/swap-demo.1 @ONLY)

@@ -107,8 +107,8 @@ endif()
 # relocations or not at all: lld 14 leaves out the version that glibc's
 # ld.so asks for beside them, so a dynamic program it links fails to start.
 # The start-up order is recorded per toolchain, by
-# bench/record-startup-order.sh; the list of this one is the one whose
-# header names its compiler, linker and C library.
+# bench/record-startup-order.sh; cmake/startup-order.cmake takes the list
+# named by this toolchain's processor, glibc version and libstdc++ release.
 if(layout)
   if(lld)
     candidate(lld linker LINK -fuse-ld=lld LINKER:--pack-dyn-relocs=relr)
@@ -123,6 +123,23 @@ if(layout)
                                                  LINKER:--no-warn-symbol-ordering)
   endif()
 endif()
+
+# A NEEDS or UNLESS is decided when its candidate's step comes, from those
+# chosen in the steps before: one that names a candidate of the same or a
+# later step could never be met, and the candidate would vanish unseen.
+foreach(name IN LISTS candidates)
+  list(FIND steps ${candidate_${name}_STEP} own)
+  foreach(field NEEDS UNLESS)
+    set(other ${candidate_${name}_${field}})
+    if(other AND DEFINED candidate_${other}_STEP)
+      list(FIND steps ${candidate_${other}_STEP} theirs)
+      if(NOT theirs LESS own)
+        message(FATAL_ERROR "swap-demo: candidate ${name} ${field} ${other}, whose step comes no earlier than"
+                            " its own: declare ${name} after ${other}")
+      endif()
+    endif()
+  endforeach()
+endforeach()
 
 # The probe throws and catches, so that the C++ runtime and its unwinder are
 # linked in and must work, and prints through the C library.
@@ -294,18 +311,43 @@ if("startup-order" IN_LIST chosen)
   set_property(TARGET swap-demo APPEND PROPERTY LINK_DEPENDS ${SWAP_DEMO_STARTUP_ORDER})
 endif()
 
-# What configure chose, and why it left out what it did.
+# What configure chose, and why it left out each other candidate: those
+# passed over (a later candidate of a step that took an earlier one, or one
+# that a chosen candidate makes needless) on the same line, the rest a line
+# each.
+set(passedOver "")
+set(missed "")
+foreach(name IN LISTS candidates)
+  if(name IN_LIST chosen)
+    continue()
+  endif()
+  # Passed over: its step took a candidate declared before it.
+  set(stepTaken FALSE)
+  list(FIND candidates ${name} position)
+  foreach(other IN LISTS chosen)
+    list(FIND candidates ${other} otherPosition)
+    if(candidate_${other}_STEP STREQUAL candidate_${name}_STEP AND otherPosition LESS position)
+      set(stepTaken TRUE)
+    endif()
+  endforeach()
+  if(stepTaken OR (candidate_${name}_UNLESS AND candidate_${name}_UNLESS IN_LIST chosen))
+    list(APPEND passedOver ${name})
+  else()
+    list(APPEND missed ${name})
+  endif()
+endforeach()
 list(JOIN chosen " " chosenText)
+if(passedOver)
+  list(JOIN passedOver " " passedOverText)
+  string(APPEND chosenText "; passed over: ${passedOverText}")
+endif()
 message(STATUS "swap-demo: chosen: ${chosenText}")
 # Looked up again on every configure, as the probes are, and where the
 # compiler looks: on PATH.
 unset(SWAP_DEMO_LD_LLD CACHE)
 find_program(SWAP_DEMO_LD_LLD ld.lld NO_DEFAULT_PATH PATHS ENV PATH)
 mark_as_advanced(SWAP_DEMO_LD_LLD)
-foreach(name IN LISTS preferred)
-  if(name IN_LIST chosen OR candidate_${name}_STEP STREQUAL "linkage")
-    continue()
-  endif()
+foreach(name IN LISTS missed)
   set(why "its probe failed (CMakeFiles/swap-demo-probes.log)")
   allowed(ok ${name} ${chosen})
   if(NOT ok)

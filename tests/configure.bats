@@ -73,3 +73,26 @@ path_without() {
     grep -F "swap-demo: no such option: SWAP_DEMO_REQUIRED" "$BATS_TEST_TMPDIR/tree.log" <(echo "$output")
     configure "$BATS_TEST_TMPDIR/tree"
 }
+
+@test "a candidate that needs one of a later step fails configure, and every candidate is in the report" {
+    # Each candidate declared is chosen, passed over, or not chosen with a reason.
+    configure "$BATS_TEST_TMPDIR/tree" --log-level=STATUS
+    local declared name
+    declared=$(sed -n 's/^ *candidate(\([a-z0-9-]*\) .*/\1/p' "$BATS_TEST_DIRNAME/../cmake/release-binary.cmake")
+    [ -n "$declared" ]
+    for name in $declared; do
+        grep -E -- "^-- swap-demo: (chosen: (.* )?$name( |;|$)|not chosen: $name: )" "$BATS_TEST_TMPDIR/tree.log" ||
+            { echo "not in the report: $name" && return 1; }
+    done
+    # The same sources with a hardening candidate that needs lld, declared before it.
+    local copy="$BATS_TEST_TMPDIR/copy"
+    mkdir "$copy"
+    tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
+    sed -i 's/^  candidate(noexecstack /  candidate(nodlopen nodlopen FOR hardening NEEDS lld LINK LINKER:-z,nodlopen)\n&/' \
+        "$copy/cmake/release-binary.cmake"
+    grep -q 'candidate(nodlopen' "$copy/cmake/release-binary.cmake"
+    run "$CMAKE_COMMAND" -S "$copy" -B "$copy/build" -DBUILD_TESTING=OFF
+    echo "$output"
+    [ "$status" -ne 0 ]
+    grep -F "swap-demo: candidate nodlopen NEEDS lld, whose step comes no earlier than" <<<"$output"
+}

@@ -63,3 +63,14 @@ load helpers
     echo "changelog: $day"
     grep -E "^\.TH SWAP\\\\-DEMO 1 $day " "$SWAP_DEMO_MANPAGE"
 }
+
+@test "what it says of the lines holds for the output: their length, and the values in one column" {
+    local length
+    length=$(($(head -n 1 "$expected" | wc -c)))
+    grep -F "Each line is $length bytes long" "$SWAP_DEMO_MANPAGE"
+    [ "$(tail -n 1 "$expected" | wc -c)" -eq "$length" ]
+    # Where each line's first value begins: after its label's colon and spaces.
+    awk '{ match($0, /: +/); print RSTART + RLENGTH }' "$expected" | uniq | tee "$BATS_TEST_TMPDIR/columns"
+    [ "$(wc -l <"$BATS_TEST_TMPDIR/columns")" -eq 1 ]
+    grep -E 'The second label has [a-z]+ spaces? after its colon, so that the values' "$SWAP_DEMO_MANPAGE"
+}
