@@ -12,16 +12,23 @@ chosen() {
 }
 
 # The directory and the command that compiled main.cpp into the program's
-# object, a line each, from the build's compile_commands.json.
+# object, a line each, from the build's compile_commands.json (CMake writes
+# one key a line, and escapes only quotes and backslashes in these paths).
 object_command() {
-    perl -MJSON::PP -MCwd=abs_path -e '
-        local $/;
-        open my $in, "<", $ARGV[0] or die "$ARGV[0]: $!";
-        for my $entry (@{ decode_json(<$in>) }) {
-            my ($object) = $entry->{command} =~ / -o (\S+)/ or next;
-            my $path = abs_path("$entry->{directory}/$object") // next;
-            print "$entry->{directory}\n$entry->{command}\n" if $path eq abs_path($ARGV[1]);
-        }' "$SWAP_DEMO_BUILD_DIR/compile_commands.json" "$SWAP_DEMO_OBJECT"
+    local directory command object
+    while IFS=$'\t' read -r directory command; do
+        object=$(sed -E 's/.* -o ([^ ]+) .*/\1/' <<<"$command")
+        if [ "$(realpath -m "$directory/$object")" = "$(realpath -m "$SWAP_DEMO_OBJECT")" ]; then
+            printf '%s\n%s\n' "$directory" "$command"
+        fi
+    done < <(awk '
+        function value(line) {
+            sub(/^[^:]*: "/, "", line); sub(/",?$/, "", line)
+            gsub(/\\"/, "\"", line); gsub(/\\\\/, "\\", line)
+            return line
+        }
+        /^ *"directory": / { directory = value($0) }
+        /^ *"command": / { print directory "\t" value($0) }' "$SWAP_DEMO_BUILD_DIR/compile_commands.json")
 }
 
 # Compiles main.cpp as the program's object was, but with the stack protector
