@@ -6,6 +6,7 @@
 file(GLOB sources RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.cpp
      ${PROJECT_SOURCE_DIR}/bench/*.cpp ${PROJECT_SOURCE_DIR}/bench/*.c)
 file(GLOB candidates RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/.ci/* ${PROJECT_SOURCE_DIR}/bench/*
+     ${PROJECT_SOURCE_DIR}/packaging/debian/tests/*
      ${PROJECT_SOURCE_DIR}/tests/*)
 file(GLOB perlSources RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/bench/*.pl ${PROJECT_SOURCE_DIR}/tests/*.pl)
 set(shellSources "")
