@@ -1,6 +1,7 @@
 #!/usr/bin/env bats
 # What configure decides and says: a tree configured again decides as a fresh
-# one would, and a missing tool is named with its package.
+# one would, a missing tool is named with its package, a misspelt option
+# fails, and every candidate is accounted for.
 
 load helpers
 
