@@ -35,23 +35,24 @@ path_without() {
 }
 
 @test "a tree configured without ld.lld on PATH takes lld once it is there, and links what a fresh tree links" {
-    # Both trees in one place: the caller's flags may record the build's path.
-    local bin lived="$BATS_TEST_TMPDIR/tree" fresh="$BATS_TEST_TMPDIR/tree"
+    # The lived-in tree, then a fresh one in its place: the caller's flags may
+    # record the build's path.
+    local bin tree="$BATS_TEST_TMPDIR/tree"
     bin=$(path_without ld.lld)
-    PATH=$bin configure "$lived"
-    grep -F -- '-- swap-demo: not chosen: lld: ld.lld is not installed (Debian: lld)' "$lived.log"
-    configure "$lived"
-    grep -E -- '^-- swap-demo: chosen: .* lld( |$)' "$lived.log"
+    PATH=$bin configure "$tree"
+    grep -F -- '-- swap-demo: not chosen: lld: ld.lld is not installed (Debian: lld)' "$tree.log"
+    configure "$tree"
+    grep -E -- '^-- swap-demo: chosen: .* lld( |$)' "$tree.log"
     # The log is of that configure, whose first probe was made then.
-    cat "$lived/CMakeFiles/swap-demo-probes.log"
-    head -n 2 "$lived/CMakeFiles/swap-demo-probes.log" | grep -qx 'reused: no, probed now'
-    "$CMAKE_COMMAND" --build "$lived" -t swap-demo >/dev/null
-    mv "$lived/swap-demo" "$BATS_TEST_TMPDIR/lived-swap-demo"
+    cat "$tree/CMakeFiles/swap-demo-probes.log"
+    head -n 2 "$tree/CMakeFiles/swap-demo-probes.log" | grep -qx 'reused: no, probed now'
+    "$CMAKE_COMMAND" --build "$tree" -t swap-demo >/dev/null
+    mv "$tree/swap-demo" "$BATS_TEST_TMPDIR/lived-swap-demo"
 
-    rm -rf "$fresh"
-    configure "$fresh"
-    "$CMAKE_COMMAND" --build "$fresh" -t swap-demo >/dev/null
-    cmp "$fresh/swap-demo" "$BATS_TEST_TMPDIR/lived-swap-demo"
+    rm -rf "$tree"
+    configure "$tree"
+    "$CMAKE_COMMAND" --build "$tree" -t swap-demo >/dev/null
+    cmp "$tree/swap-demo" "$BATS_TEST_TMPDIR/lived-swap-demo"
 }
 
 @test "a missing Ninja or compiler of a preset fails configure with its Debian package" {

@@ -31,12 +31,10 @@ object_command() {
         /^ *"command": / { print directory "\t" value($0) }' "$SWAP_DEMO_BUILD_DIR/compile_commands.json")
 }
 
-# Compiles main.cpp as the program's object was, but with the stack protector
-# at -strong, into the file given.
+# compile_strong DIRECTORY COMMAND OUTPUT: compiles main.cpp as COMMAND did
+# in DIRECTORY, but with the stack protector at -strong, into OUTPUT.
 compile_strong() {
-    local directory command output=$1 argument skip=""
-    { read -r directory && read -r command; } < <(object_command)
-    [ -n "$command" ]
+    local directory=$1 command=$2 output=$3 argument skip=""
     cd "$directory" || return
     eval "set -- $command"
     local kept=()
@@ -102,20 +100,21 @@ stack_checks() {
     readelf -lW "$binary" >"$segments"
     if chosen relro; then grep -E '^ *GNU_RELRO ' "$segments"; fi
     if chosen now; then grep -E '\(FLAGS\).*BIND_NOW' "$dynamic"; fi
+    local directory command
+    { read -r directory && read -r command; } < <(object_command)
+    [ -n "$command" ]
+    echo "compiled in $directory: $command"
     # The static program always holds glibc's __stack_chk_fail: main.cpp's
     # own object shows whether its functions were protected, each function
     # that -strong protects.
     if chosen stack-protector-strong; then
-        (compile_strong "$BATS_TEST_TMPDIR/strong.o")
+        (compile_strong "$directory" "$command" "$BATS_TEST_TMPDIR/strong.o")
         echo "calls to __stack_chk_fail: $(stack_checks "$SWAP_DEMO_OBJECT"), at -strong $(stack_checks "$BATS_TEST_TMPDIR/strong.o")"
         [ "$(stack_checks "$BATS_TEST_TMPDIR/strong.o")" -gt 0 ]
         [ "$(stack_checks "$SWAP_DEMO_OBJECT")" -eq "$(stack_checks "$BATS_TEST_TMPDIR/strong.o")" ]
     fi
     # main.cpp has no frame large enough for stack-clash probes, nor a call
     # that fortification replaces: the command that compiled it shows them.
-    local directory command
-    { read -r directory && read -r command; } < <(object_command)
-    echo "compiled in $directory: $command"
     if chosen stack-clash-protection; then
         [[ " $command " == *" -fstack-clash-protection "* ]]
     fi

@@ -49,7 +49,8 @@ plant_another_program() {
     for package in 'all|no|swap-demo' 'amd64|same|swap-demo:amd64' 'arm64|same|swap-demo:arm64'; do
         IFS='|' read -r arch multiArch list <<<"$package"
         echo "package: $package"
-        local system="$BATS_TEST_TMPDIR/system-$arch" && local prefix=$system/usr dpkg=$system/var/lib/dpkg
+        local system="$BATS_TEST_TMPDIR/system-$arch"
+        local prefix=$system/usr dpkg=$system/var/lib/dpkg
         "$CMAKE_COMMAND" --install "$SWAP_DEMO_BUILD_DIR" --prefix "$prefix" >/dev/null
         echo "another program's" >"$prefix/bin/swap-demo"
         mkdir -p "$dpkg/info"
