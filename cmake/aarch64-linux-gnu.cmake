@@ -12,7 +12,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 find_program(SWAP_DEMO_QEMU_AARCH64 qemu-aarch64)
 if(NOT SWAP_DEMO_QEMU_AARCH64)
-  message(FATAL_ERROR "qemu-aarch64 not found: the cross build runs its tests with it (Debian: qemu-user)")
+  message(FATAL_ERROR " swap-demo: qemu-aarch64 is not installed (Debian: qemu-user), which runs the cross build's tests")
 endif()
 # -L: where a dynamically linked program finds its loader and libraries.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${SWAP_DEMO_QEMU_AARCH64} -L /usr/aarch64-linux-gnu)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bats
 # What configure decides and says: a tree configured again decides as a fresh
-# one would, a missing tool is named with its package, a misspelt option
-# fails, and every candidate is accounted for.
+# one would, a missing tool or a toolchain too old is named in one line, and
+# a misspelt option or a part declared twice fails.
 
 load helpers
 
@@ -16,36 +16,17 @@ configure() {
 }
 cxx=$(command -v c++)
 
-# path_without PROGRAM...: a directory for PATH with every program of the
-# directories on PATH but these, the first directory's where two have one of a name.
-path_without() {
-    local bin="$BATS_TEST_TMPDIR/bin" dirs i
-    rm -rf "$bin"
-    mkdir "$bin"
-    IFS=: read -ra dirs <<<"$PATH"
-    for ((i = ${#dirs[@]} - 1; i >= 0; i--)); do
-        if [ -d "${dirs[i]}" ]; then
-            ln -sf "${dirs[i]}"/* "$bin"
-        fi
-    done
-    for i; do
-        rm -f "$bin/$i"
-    done
-    echo "$bin"
-}
-
-@test "a tree configured without ld.lld on PATH takes lld once it is there, and links what a fresh tree links" {
+@test "a tree configured without ld.lld on PATH fails in one line; once it is there, it links what a fresh tree links" {
     # The lived-in tree, then a fresh one in its place: the caller's flags may
     # record the build's path.
     local bin tree="$BATS_TEST_TMPDIR/tree"
     bin=$(path_without ld.lld)
-    PATH=$bin configure "$tree"
-    grep -F -- '-- swap-demo: not chosen: lld: ld.lld is not installed (Debian: lld)' "$tree.log"
+    PATH=$bin run configure "$tree"
+    [ "$status" -ne 0 ]
+    grep -Fx -- '   swap-demo: ld.lld is not installed (Debian: lld), which the release profile links with; install it, or configure with -DSWAP_DEMO_LLD=OFF' \
+        "$tree.log" <(echo "$output")
     configure "$tree"
-    grep -E -- '^-- swap-demo: chosen: .* lld( |$)' "$tree.log"
-    # The log is of that configure, whose first probe was made then.
-    cat "$tree/CMakeFiles/swap-demo-probes.log"
-    head -n 2 "$tree/CMakeFiles/swap-demo-probes.log" | grep -qx 'reused: no, probed now'
+    grep -E -- '^-- swap-demo: profile release: static-pie .* lld( |;|$)' "$tree.log"
     "$CMAKE_COMMAND" --build "$tree" -t swap-demo >/dev/null
     mv "$tree/swap-demo" "$BATS_TEST_TMPDIR/lived-swap-demo"
 
@@ -55,46 +36,61 @@ path_without() {
     cmp "$tree/swap-demo" "$BATS_TEST_TMPDIR/lived-swap-demo"
 }
 
-@test "a missing Ninja or compiler of a preset fails configure with its Debian package" {
+@test "the linkage is probed again once a static start file or library has gone since the last configure" {
+    # A compiler that finds a broken static-PIE start file first, for as long as it is there.
+    local dir="$BATS_TEST_TMPDIR/libraries" tree="$BATS_TEST_TMPDIR/tree"
+    mkdir "$dir"
+    echo 'not an object' >"$dir/rcrt1.o"
+    printf '#!/bin/sh\nexec %q -B%q "$@"\n' "$cxx" "$dir/" >"$BATS_TEST_TMPDIR/c++"
+    chmod +x "$BATS_TEST_TMPDIR/c++"
+    cxx=$BATS_TEST_TMPDIR/c++ configure "$tree"
+    grep -E -- '^-- swap-demo: profile release: static-runtime .*; the static PIE failed' "$tree.log"
+    rm "$dir/rcrt1.o"
+    cxx=$BATS_TEST_TMPDIR/c++ configure "$tree"
+    grep -E -- '^-- swap-demo: profile release: static-pie ' "$tree.log"
+}
+
+@test "a missing Ninja or compiler of a preset fails configure in one line with its Debian package" {
     # what is missing | the configure arguments | its package
-    for case in 'ninja|-G Ninja|ninja-build' 'g++-11|-DCMAKE_CXX_COMPILER=g++-11|g++-11' \
-        'clang++|-DCMAKE_CXX_COMPILER=clang++|clang'; do
+    for case in 'ninja|-G Ninja|ninja-build' 'clang++|-DCMAKE_CXX_COMPILER=clang++|clang'; do
         IFS='|' read -r tool arguments package <<<"$case"
         read -ra arguments <<<"$arguments"
         run env PATH="$(path_without "$tool")" "$CMAKE_COMMAND" -S "$BATS_TEST_DIRNAME/.." \
             -B "$BATS_TEST_TMPDIR/$tool" "${arguments[@]}"
         echo "$output"
         [ "$status" -ne 0 ]
-        grep -F "swap-demo: $tool is not installed (Debian: $package)" <<<"$output"
+        # One line, whatever it goes on to say the tool is for.
+        grep -F -- "   swap-demo: $tool is not installed (Debian: $package)" <<<"$output" | grep '^   swap-demo: '
     done
+}
+
+@test "a compiler older than the README's least fails configure in one line" {
+    # g++ that says it is g++ 10.
+    printf '#!/bin/sh\nexec %q -Wno-builtin-macro-redefined -U__GNUC__ -D__GNUC__=10 "$@"\n' "$cxx" >"$BATS_TEST_TMPDIR/g++-10"
+    chmod +x "$BATS_TEST_TMPDIR/g++-10"
+    cxx=$BATS_TEST_TMPDIR/g++-10 run configure "$BATS_TEST_TMPDIR/tree"
+    [ "$status" -ne 0 ]
+    grep -E '^   swap-demo: g[+][+] 10[.0-9]* is older than g[+][+] 11, the least that swap-demo supports$' \
+        "$BATS_TEST_TMPDIR/tree.log" <(echo "$output")
 }
 
 @test "a misspelt option fails configure, and a configure without it passes" {
-    run configure "$BATS_TEST_TMPDIR/tree" -DSWAP_DEMO_REQUIRED=lld
+    run configure "$BATS_TEST_TMPDIR/tree" -DSWAP_DEMO_STATIK=OFF
     [ "$status" -ne 0 ]
-    grep -F "swap-demo: no such option: SWAP_DEMO_REQUIRED" "$BATS_TEST_TMPDIR/tree.log" <(echo "$output")
+    grep -F "swap-demo: no such option: SWAP_DEMO_STATIK" "$BATS_TEST_TMPDIR/tree.log" <(echo "$output")
     configure "$BATS_TEST_TMPDIR/tree"
 }
 
-@test "a candidate that needs one of a later step fails configure, and every candidate is in the report" {
-    # Each candidate declared is chosen, passed over, or not chosen with a reason.
-    configure "$BATS_TEST_TMPDIR/tree" --log-level=STATUS
-    local declared name
-    declared=$(sed -n 's/^ *candidate(\([a-z0-9-]*\) .*/\1/p' "$BATS_TEST_DIRNAME/../cmake/release-binary.cmake")
-    [ -n "$declared" ]
-    for name in $declared; do
-        grep -E -- "^-- swap-demo: (chosen: (.* )?$name( |;|$)|not chosen: $name: )" "$BATS_TEST_TMPDIR/tree.log" ||
-            { echo "not in the report: $name" && return 1; }
+@test "a part or a property declared twice fails configure in one line" {
+    local copy="$BATS_TEST_TMPDIR/copy" case
+    for case in 'part(sections LINK LINKER:-z,nodlopen)' 'part(nodlopen LINK LINKER:-z,nodlopen PROPERTIES relro)'; do
+        rm -rf "$copy"
+        mkdir "$copy"
+        tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
+        echo "$case" >>"$copy/cmake/profiles.cmake"
+        run "$CMAKE_COMMAND" -S "$copy" -B "$copy/build" -DBUILD_TESTING=OFF
+        echo "$output"
+        [ "$status" -ne 0 ]
+        grep -Ex '   swap-demo: (sections|relro) is declared twice in cmake/profiles.cmake' <<<"$output"
     done
-    # The same sources with a hardening candidate that needs lld, declared before it.
-    local copy="$BATS_TEST_TMPDIR/copy"
-    mkdir "$copy"
-    tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
-    sed -i 's/^  candidate(noexecstack /  candidate(nodlopen nodlopen FOR hardening NEEDS lld LINK LINKER:-z,nodlopen)\n&/' \
-        "$copy/cmake/release-binary.cmake"
-    grep -q 'candidate(nodlopen' "$copy/cmake/release-binary.cmake"
-    run "$CMAKE_COMMAND" -S "$copy" -B "$copy/build" -DBUILD_TESTING=OFF
-    echo "$output"
-    [ "$status" -ne 0 ]
-    grep -F "swap-demo: candidate nodlopen NEEDS lld, whose step comes no earlier than" <<<"$output"
 }

@@ -109,3 +109,21 @@ expected_writes() {
         printf 'write(1, "%s\\n", %d) %s\n' "$line" $((${#line} + 1)) "$1"
     done <"$expected"
 }
+
+# path_without PROGRAM...: a directory for PATH with every program of the
+# directories on PATH but these, the first directory's where two have one of a name.
+path_without() {
+    local bin="$BATS_TEST_TMPDIR/bin" dirs i
+    rm -rf "$bin"
+    mkdir "$bin"
+    IFS=: read -ra dirs <<<"$PATH"
+    for ((i = ${#dirs[@]} - 1; i >= 0; i--)); do
+        if [ -d "${dirs[i]}" ]; then
+            ln -sf "${dirs[i]}"/* "$bin"
+        fi
+    done
+    for i; do
+        rm -f "$bin/$i"
+    done
+    echo "$bin"
+}

@@ -1,14 +1,12 @@
 #!/usr/bin/env bats
-# The built program has what any build must have, the hardening that
-# configure chose, and the linkage that configure reported.
+# The built program has what any build must have, and every property of the
+# manifest that configure wrote for its profile (cmake/profiles.cmake).
 
 load helpers
 
-# True when configure chose to add the property named, or when the caller
-# pins it: CI names in SWAP_DEMO_PINNED what the reference toolchains' build
-# must have, so that a weaker flag that configure claims as weaker still fails.
-chosen() {
-    [[ " $SWAP_DEMO_HARDENED ${SWAP_DEMO_PINNED:-} " == *" $1 "* ]]
+# manifest KEY: that line of the tree's manifest.
+manifest() {
+    sed -n "s/^$1=//p" "$SWAP_DEMO_MANIFEST"
 }
 
 # The directory and the command that compiled main.cpp into the program's
@@ -64,97 +62,110 @@ stack_checks() {
     run ! grep -E 'TEXTREL' <(readelf -dW "$binary")
 }
 
-@test "code is kept apart from read-only data: the segment that holds the ELF header is not executable" {
+# Code is kept apart from read-only data: the segment that holds the ELF
+# header is not executable, nor is anything outside the one executable
+# segment, and no 4 KiB page of the file holds both code and other bytes, as
+# it would if the code segment began where the read-only data ends.
+code_apart() {
     readelf -lW "$binary" | tee "$BATS_TEST_TMPDIR/segments"
     grep -E '^ *LOAD +0x0+ ' "$BATS_TEST_TMPDIR/segments" | grep -E ' R +0x'
-    # Nor is anything outside the one executable segment.
     [ "$(grep -cE '^ *LOAD .* R E ' "$BATS_TEST_TMPDIR/segments")" -eq 1 ]
-    # And no 4 KiB page of the file holds both code and other bytes, as it
-    # would if the code segment began where the read-only data ends.
     awk -f "$BATS_TEST_DIRNAME/shared-pages.awk" "$BATS_TEST_TMPDIR/segments"
 }
 
-@test "relative relocations are packed when configure found that they can be" {
-    if [ "$SWAP_DEMO_PACKED_RELOCS" = TRUE ] || chosen packed-relocs; then
-        readelf -dW "$binary" | grep -E '\(RELR\)'
-    else
-        run ! grep -E '\(RELR\)' <(readelf -dW "$binary")
-    fi
+@test "code is kept apart from read-only data, in every build" {
+    code_apart
 }
 
+# check_PROPERTY: the program shows PROPERTY, a word of a manifest. Each
+# linkage is one too: what the program needs at run time.
+check_static-pie() {
+    run ! grep NEEDED "$dynamic"
+    run ! grep INTERP "$segments"
+}
+check_static-runtime() {
+    grep INTERP "$segments"
+    run ! grep -E 'NEEDED.*(libstdc\+\+|libgcc_s)' "$dynamic"
+}
+check_dynamic() {
+    grep -E 'NEEDED.*libstdc\+\+' "$dynamic"
+}
+check_relro() {
+    grep -E '^ *GNU_RELRO ' "$segments"
+}
+check_now() {
+    grep -E '\(FLAGS\).*BIND_NOW' "$dynamic"
+}
+check_noexecstack() {
+    grep -E '^ *GNU_STACK .* RW  ' "$segments"
+}
+# The static program always holds glibc's __stack_chk_fail: main.cpp's own
+# object shows whether its functions were protected, each function that
+# -strong protects.
+check_stack-protector-strong() {
+    (compile_strong "$directory" "$command" "$BATS_TEST_TMPDIR/strong.o")
+    echo "calls to __stack_chk_fail: $(stack_checks "$SWAP_DEMO_OBJECT"), at -strong $(stack_checks "$BATS_TEST_TMPDIR/strong.o")"
+    [ "$(stack_checks "$BATS_TEST_TMPDIR/strong.o")" -gt 0 ]
+    [ "$(stack_checks "$SWAP_DEMO_OBJECT")" -eq "$(stack_checks "$BATS_TEST_TMPDIR/strong.o")" ]
+}
+# main.cpp has no frame large enough for stack-clash probes, nor a call that
+# fortification replaces: the command that compiled it shows them.
+check_stack-clash-protection() {
+    [[ " $command " == *" -fstack-clash-protection "* ]]
+}
+fortified_at() {
+    [ "$(grep -oE -- '-[DU] ?_FORTIFY_SOURCE(=[0-9]+)?' <<<"$command" | tail -n 1)" = "-D_FORTIFY_SOURCE=$1" ]
+    grep -qE -- ' -O[1-3s]( |$)' <<<"$command"
+}
+check_fortify-2() {
+    fortified_at 2
+}
+check_fortify-3() {
+    fortified_at 3
+}
+# The object has the CET marker; the link keeps it only where every object of
+# the C runtime has it too.
+check_cf-protection() {
+    readelf -nW "$SWAP_DEMO_OBJECT" | grep -E 'x86 feature: IBT, SHSTK'
+}
+check_separate-code() {
+    code_apart
+}
+check_packed-relocs() {
+    grep -E '\(RELR\)' "$dynamic"
+}
 # The first 40 functions of the start-up order that are in the program lie
-# within four times their summed size of each other when the order was used;
-# without it those of the static program are spread over a megabyte.
-@test "the start-up path is laid out together when configure used the order" {
-    if [ "$SWAP_DEMO_ORDERED" != TRUE ] && ! chosen startup-order; then
-        [ "$SWAP_DEMO_ORDERED" = FALSE ]
-        return
-    fi
-    nm -S --defined-only "$binary" | perl "$BATS_TEST_DIRNAME/startup-span.pl" "$SWAP_DEMO_STARTUP_ORDER"
+# within four times their summed size of each other; without the order those
+# of the static program are spread over a megabyte.
+check_startup-order() {
+    nm -S --defined-only "$binary" | perl "$BATS_TEST_DIRNAME/startup-span.pl" "$(manifest startup-order)"
 }
 
-@test "each hardening property that configure chose is in the program or its object" {
-    echo "chosen: $SWAP_DEMO_HARDENED"
-    local dynamic="$BATS_TEST_TMPDIR/dynamic" segments="$BATS_TEST_TMPDIR/segments"
+@test "the program shows every property of its manifest" {
+    cat "$SWAP_DEMO_MANIFEST"
+    dynamic="$BATS_TEST_TMPDIR/dynamic" segments="$BATS_TEST_TMPDIR/segments"
     readelf -dW "$binary" >"$dynamic"
     readelf -lW "$binary" >"$segments"
-    if chosen relro; then grep -E '^ *GNU_RELRO ' "$segments"; fi
-    if chosen now; then grep -E '\(FLAGS\).*BIND_NOW' "$dynamic"; fi
-    local directory command
     { read -r directory && read -r command; } < <(object_command)
     [ -n "$command" ]
     echo "compiled in $directory: $command"
-    # The static program always holds glibc's __stack_chk_fail: main.cpp's
-    # own object shows whether its functions were protected, each function
-    # that -strong protects.
-    if chosen stack-protector-strong; then
-        (compile_strong "$directory" "$command" "$BATS_TEST_TMPDIR/strong.o")
-        echo "calls to __stack_chk_fail: $(stack_checks "$SWAP_DEMO_OBJECT"), at -strong $(stack_checks "$BATS_TEST_TMPDIR/strong.o")"
-        [ "$(stack_checks "$BATS_TEST_TMPDIR/strong.o")" -gt 0 ]
-        [ "$(stack_checks "$SWAP_DEMO_OBJECT")" -eq "$(stack_checks "$BATS_TEST_TMPDIR/strong.o")" ]
-    fi
-    # main.cpp has no frame large enough for stack-clash probes, nor a call
-    # that fortification replaces: the command that compiled it shows them.
-    if chosen stack-clash-protection; then
-        [[ " $command " == *" -fstack-clash-protection "* ]]
-    fi
-    for level in 2 3; do
-        if chosen "fortify-$level"; then
-            [ "$(grep -oE -- '-[DU] ?_FORTIFY_SOURCE(=[0-9]+)?' <<<"$command" | tail -n 1)" = "-D_FORTIFY_SOURCE=$level" ]
-            grep -qE -- ' -O[1-3s]( |$)' <<<"$command"
-        fi
+    local properties property
+    read -ra properties <<<"$(manifest properties)"
+    [ "${#properties[@]}" -gt 0 ]
+    # The linkage is in every manifest, and it is the one the tests were told.
+    [[ " ${properties[*]} " == *" $SWAP_DEMO_LINKAGE "* ]]
+    for property in "${properties[@]}"; do
+        echo "property $property:"
+        declare -F "check_$property" >/dev/null || {
+            echo "no check for $property: add check_$property to tests/release-binary.bats"
+            return 1
+        }
+        "check_$property"
     done
-    if chosen cf-protection; then
-        readelf -nW "$SWAP_DEMO_OBJECT" | grep -E 'x86 feature: IBT, SHSTK'
-        # Kept or dropped at the link, as configure found with its probe.
-        case $SWAP_DEMO_CET_MARKER in
-        kept) readelf -nW "$binary" | grep -E 'x86 feature: IBT, SHSTK' ;;
-        dropped) run ! grep -E 'IBT' <(readelf -nW "$binary") ;;
-        *) echo "no CET finding from configure: '$SWAP_DEMO_CET_MARKER'" && return 1 ;;
-        esac
-    fi
 }
 
-@test "it needs the runtime that its linkage says, and no more" {
-    local dynamic="$BATS_TEST_TMPDIR/dynamic" segments="$BATS_TEST_TMPDIR/segments"
-    readelf -dW "$binary" >"$dynamic"
-    readelf -lW "$binary" >"$segments"
-    cat "$dynamic"
-    case $SWAP_DEMO_LINKAGE in
-    static-pie)
-        run ! grep NEEDED "$dynamic"
-        run ! grep INTERP "$segments"
-        ;;
-    static-runtime)
-        grep INTERP "$segments"
-        run ! grep -E 'NEEDED.*(libstdc\+\+|libgcc_s)' "$dynamic"
-        ;;
-    dynamic)
-        grep -E 'NEEDED.*libstdc\+\+' "$dynamic"
-        ;;
-    *)
-        echo "unknown linkage: '$SWAP_DEMO_LINKAGE'"
-        return 1
-        ;;
-    esac
+@test "relative relocations are packed only where the manifest says so" {
+    if [[ " $(manifest properties) " != *" packed-relocs "* ]]; then
+        run ! grep -E '\(RELR\)' <(readelf -dW "$binary")
+    fi
 }
