@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Records again what is kept for one toolchain: the start-up order of the
 # tree's processor, glibc and libstdc++, built and recorded until it no longer
-# changes; then prints the figures that the man page's BUGS section and
+# changes, keeping at its end what the list had that this machine's run did
+# not touch (glibc picks its string routines by processor); then prints the figures that the man page's BUGS section and
 # bench/startup-cost.sh's yardstick keep for it, to be written in by hand.
 # Usage: bench/record-toolchain.sh [BUILD-DIR]   (default build, the README's tree)
 set -euo pipefail
@@ -23,7 +24,13 @@ list=$source/cmake/startup-order/$key.txt
 for round in 1 2 3 4; do
     cmake -S "$source" -B "$tree" >/dev/null
     cmake --build "$tree" -t swap-demo >/dev/null
-    "$source/bench/record-startup-order.sh" "$tree/swap-demo" >"$tree/startup-order.txt"
+    "$source/bench/record-startup-order.sh" "$tree/swap-demo" >"$tree/startup-order.new"
+    cp "$tree/startup-order.new" "$tree/startup-order.txt"
+    if [ -f "$list" ]; then
+        # awk, not grep -v, whose status is 1 where nothing is kept.
+        awk 'NR == FNR { seen[$0] = 1; next } !/^#/ && !seen[$0]' "$tree/startup-order.new" "$list" \
+            >>"$tree/startup-order.txt"
+    fi
     if [ -f "$list" ] && cmp -s <(grep -v '^#' "$list") <(grep -v '^#' "$tree/startup-order.txt"); then
         echo "start-up order of $key: unchanged in round $round ($list)"
         break
