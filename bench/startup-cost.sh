@@ -2,9 +2,10 @@
 # Start-up cost of swap-demo: a whole run of each program given, against the
 # least C program that writes the same two lines, the same in a static glibc
 # program, and a floor with no C library. Prints a Markdown table; fails when
-# the first program takes more than 0.95 times the least C program's
-# instructions under callgrind, has more page faults than it, or more than
-# the goal of 36 in the least of 50 runs.
+# the first program takes more than callgrindLimit times the least C
+# program's instructions under callgrind, has more page faults than it, or
+# more than faultGoal in the least of 50 runs (bench/README.md says them,
+# and tests/docs.bats compares).
 # Usage: bench/startup-cost.sh [SWAP-DEMO [[NAME=]OTHER-PROGRAM...]]   (default build/swap-demo)
 set -euo pipefail
 

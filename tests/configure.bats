@@ -94,3 +94,21 @@ cxx=$(command -v c++)
         grep -Ex '   swap-demo: (sections|relro) is declared twice in cmake/profiles.cmake' <<<"$output"
     done
 }
+
+@test "a test tool removed since the last configure fails the tests in test-tools" {
+    # The sources with one more test tool, which is there at first.
+    local copy="$BATS_TEST_TMPDIR/copy" bin="$BATS_TEST_TMPDIR/tools"
+    mkdir "$copy" "$bin"
+    tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
+    echo "test swap-demo-made-up-tool swap-demo-made-up-package" >>"$copy/tests/packages"
+    printf '#!/bin/sh\n' >"$bin/swap-demo-made-up-tool"
+    chmod +x "$bin/swap-demo-made-up-tool"
+    PATH=$bin:$PATH "$CMAKE_COMMAND" -S "$copy" -B "$copy/build" -DCMAKE_CXX_COMPILER="$cxx" >"$copy.log"
+    run ! grep -F 'swap-demo-made-up-tool' "$copy.log"
+    rm "$bin/swap-demo-made-up-tool"
+    PATH=$bin:$PATH "$CMAKE_COMMAND" -S "$copy" -B "$copy/build" >"$copy.log"
+    grep -F -- '-- swap-demo: missing test tools: swap-demo-made-up-tool (Debian: swap-demo-made-up-package)' "$copy.log"
+    run -8 ctest --test-dir "$copy/build" -R '^test-tools$' --output-on-failure --no-tests=error
+    echo "$output"
+    grep -F 'missing test tools: swap-demo-made-up-tool' <<<"$output"
+}

@@ -92,3 +92,38 @@ load helpers
     done < <(grep -v '^#' "$packages")
     ((missing == 0))
 }
+
+# joined FILE: the file's lines joined by single spaces, so that a phrase
+# matches wherever the text wraps.
+joined() {
+    tr -s ' \n' '  ' <"$1"
+}
+
+on_a_full_device() { "$SWAP_DEMO" >/dev/full; }
+
+@test "the facts a reader acts on hold: exit statuses, the message, the goals" {
+    local top="$BATS_TEST_DIRNAME/.." failure message manMessage case file text
+    # What the program does on a full device, and what the start-up gate asks.
+    run --separate-stderr on_a_full_device
+    failure=$status message=$stderr
+    echo "on /dev/full: status $failure, $message"
+    [ "$failure" -ne 0 ]
+    manMessage=${message//-/\\-}
+    eval "$(grep -m 1 -E '^callgrindLimit=' "$top/bench/startup-cost.sh")"
+    # file | what it must say, with the value in it
+    for case in \
+        "README.md|exits with status $failure." \
+        "doc/swap-demo.1.in|.EX $manMessage .EE" \
+        "bench/README.md|more than $callgrindLimit times the least C program's instructions" \
+        "bench/README.md|more than the goal of $faultGoal page faults in the least of 50 runs" \
+        "bench/README.md|the goal of a wall clock of at most $wallGoal times the least C program"; do
+        IFS='|' read -r file text <<<"$case"
+        joined "$top/$file" | grep -qF -- "$text" || {
+            echo "$file does not say: $text"
+            return 1
+        }
+    done
+    # The man page's EXIT STATUS lists the statuses of a run and of a failure, and no other.
+    sed -n '/^\.SH EXIT STATUS/,/^\.SH /{/^\.B [0-9]/s/^\.B //p;}' "$top/doc/swap-demo.1.in" >"$BATS_TEST_TMPDIR/listed"
+    printf '%s\n' 0 "$failure" | diff - "$BATS_TEST_TMPDIR/listed"
+}

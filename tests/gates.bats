@@ -21,3 +21,48 @@ gate=$BATS_TEST_DIRNAME/../.ci/gate
     run -2 --separate-stderr "$gate" no-such-gate
     [ "$stderr" = "no such gate: no-such-gate" ]
 }
+
+# A project of one test, COMMAND, with a workflow preset p.
+project_of_one_test() {
+    local dir=$1
+    mkdir -p "$dir"
+    printf 'cmake_minimum_required(VERSION 3.20)\nproject(one NONE)\nenable_testing()\nadd_test(NAME %s COMMAND %s)\n' \
+        "$2" "$3" >"$dir/CMakeLists.txt"
+    cat >"$dir/CMakePresets.json" <<'JSON'
+{
+  "version": 6,
+  "configurePresets": [{ "name": "p", "binaryDir": "${sourceDir}/build" }],
+  "buildPresets": [{ "name": "p", "configurePreset": "p" }],
+  "testPresets": [{ "name": "p", "configurePreset": "p" }],
+  "workflowPresets": [{ "name": "p", "steps": [
+    { "type": "configure", "name": "p" }, { "type": "build", "name": "p" }, { "type": "test", "name": "p" } ] }]
+}
+JSON
+}
+
+@test "a workflow's gate fails where the test step's ctest is killed by a signal" {
+    local dir="$BATS_TEST_TMPDIR/killed"
+    # The test kills the ctest that runs it.
+    # shellcheck disable=SC2016 # for the test's shell
+    project_of_one_test "$dir" killer 'sh -c "kill -KILL $PPID"'
+    # The gates as they are, run in that project, which needs no tools.
+    mkdir "$dir/.ci" "$dir/tests"
+    cp "$BATS_TEST_DIRNAME"/../.ci/{gate,workflow,workflow-steps.cmake} "$dir/.ci"
+    touch "$dir/tests/packages"
+    run "$dir/.ci/gate" workflow-p
+    echo "$output"
+    [ "$status" -ne 0 ]
+    # It got as far as the test step.
+    grep -F 'Start 1: killer' <<<"$output"
+}
+
+@test "the JUnit check tells a test-tools that failed from one that passed" {
+    local verdict
+    for verdict in false true; do
+        project_of_one_test "$BATS_TEST_TMPDIR/$verdict" test-tools "$verdict"
+        cmake -S "$BATS_TEST_TMPDIR/$verdict" -B "$BATS_TEST_TMPDIR/$verdict/build" >/dev/null
+        ctest --test-dir "$BATS_TEST_TMPDIR/$verdict/build" --output-junit "$BATS_TEST_TMPDIR/$verdict.xml" || true
+    done
+    "$BATS_TEST_DIRNAME/../.ci/junit-failed" test-tools "$BATS_TEST_TMPDIR/false.xml"
+    run -1 "$BATS_TEST_DIRNAME/../.ci/junit-failed" test-tools "$BATS_TEST_TMPDIR/true.xml"
+}

@@ -99,3 +99,16 @@ teardown() {
         rm -rf "$root"
     done
 }
+
+@test "the README names each file that an install makes, and no other" {
+    install_into --prefix "$BATS_TEST_TMPDIR/tree"
+    # Its sentence "It installs `a`, `b`, and `dir/` with `c` and `d`;": a
+    # name after a directory is a file in it.
+    # shellcheck disable=SC2016 # backquotes, not an expansion
+    tr -s ' \n' '  ' <"$BATS_TEST_DIRNAME/../README.md" | grep -oE 'It installs [^;]*;' |
+        grep -oE '`[^`]+`' | tr -d '`' | awk '/\/$/ { dir = $0; next } /\// { print; next } { print dir $0 }' |
+        LC_ALL=C sort >"$BATS_TEST_TMPDIR/named"
+    cat "$BATS_TEST_TMPDIR/named"
+    [ -s "$BATS_TEST_TMPDIR/named" ]
+    find "$tree" ! -type d -printf '%P\n' | LC_ALL=C sort | diff "$BATS_TEST_TMPDIR/named" -
+}

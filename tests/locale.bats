@@ -13,3 +13,18 @@ load helpers
             bats "$BATS_TEST_DIRNAME/output.bats" "$BATS_TEST_DIRNAME/write-errors.bats"
     done
 }
+
+@test "the caller's locale settings reach the program, and the harness's C locale does not" {
+    local settings
+    for settings in 'LANG=tr_TR.UTF-8' 'LANGUAGE=de:fr LC_MESSAGES=de_DE.UTF-8' 'LC_ALL=et_EE.UTF-8 LC_CTYPE=xx_YY'; do
+        read -ra settings <<<"$settings"
+        # The harness's helpers as a suite loads them, then env as the program.
+        # shellcheck disable=SC2016 # expanded by the inner shell
+        env -u LC_ALL -u SWAP_DEMO_CALLER_LOCALE -u SWAP_DEMO_EMULATOR "${settings[@]}" bash -c '
+            bats_require_minimum_version() { :; }
+            source "$1"
+            in_callers_locale env' - "$BATS_TEST_DIRNAME/helpers.bash" >"$out"
+        grep -E '^(LANG|LANGUAGE|LC_[A-Z]+)=' "$out" | LC_ALL=C sort >"$BATS_TEST_TMPDIR/seen"
+        printf '%s\n' "${settings[@]}" | LC_ALL=C sort | diff - "$BATS_TEST_TMPDIR/seen"
+    done
+}

@@ -7,12 +7,15 @@
 load helpers
 
 @test "mandoc and groff find nothing to warn about" {
+    # A line each: set -e passes over a failure before && .
     run mandoc -T lint -W all "$SWAP_DEMO_MANPAGE"
     echo "mandoc: status $status: $output"
-    [ "$status" -eq 0 ] && [ -z "$output" ]
+    [ "$status" -eq 0 ]
+    [ -z "$output" ]
     run groff -man -ww -z "$SWAP_DEMO_MANPAGE"
     echo "groff: status $status: $output"
-    [ "$status" -eq 0 ] && [ -z "$output" ]
+    [ "$status" -eq 0 ]
+    [ -z "$output" ]
 }
 
 @test "it names the version that the build has" {
@@ -73,4 +76,23 @@ load helpers
     awk '{ match($0, /: +/); print RSTART + RLENGTH }' "$expected" | uniq | tee "$BATS_TEST_TMPDIR/columns"
     [ "$(wc -l <"$BATS_TEST_TMPDIR/columns")" -eq 1 ]
     grep -E 'The second label has [a-z]+ spaces? after its colon, so that the values' "$SWAP_DEMO_MANPAGE"
+}
+
+@test "the tests above fail when mandoc, groff or man fails, or man prints nothing" {
+    # tool | what the stand-in does | the test that must then fail
+    local fake="$BATS_TEST_TMPDIR/fake" case tool does test
+    for case in 'mandoc|exit 3|mandoc and groff' 'groff|exit 3|mandoc and groff' 'man|exit 3|from 35 to 90' \
+        'man|exit 0|from 35 to 90'; do
+        IFS='|' read -r tool does test <<<"$case"
+        rm -rf "$fake"
+        mkdir "$fake"
+        # It prints what the real tool would, then does as the case says.
+        printf '#!/bin/sh\n%q "$@"\n%s\n' "$(command -v "$tool")" "$does" >"$fake/$tool"
+        [ "$does" != "exit 0" ] || printf '#!/bin/sh\nexit 0\n' >"$fake/$tool"
+        chmod +x "$fake/$tool"
+        PATH=$fake:$PATH run bats -f "$test" "$BATS_TEST_FILENAME"
+        echo "$tool, $does: status $status"
+        [ "$status" -ne 0 ]
+        grep -q '^not ok' <<<"$output"
+    done
 }

@@ -164,6 +164,25 @@ check_startup-order() {
     done
 }
 
+@test "a start-up order is of the program's own processor, and only where the manifest has the property" {
+    local order machine
+    order=$(manifest startup-order)
+    if [[ " $(manifest properties) " != *" startup-order "* ]]; then
+        [ -z "$order" ]
+        return
+    fi
+    machine=$(readelf -hW "$binary" | sed -n 's/^ *Machine: *//p')
+    echo "order: $order; machine: $machine"
+    case $machine in
+    *X86-64) [[ $(basename "$order") == x86_64-* ]] ;;
+    AArch64) [[ $(basename "$order") == aarch64-* ]] ;;
+    *)
+        echo "no processor known for $machine"
+        return 1
+        ;;
+    esac
+}
+
 @test "relative relocations are packed only where the manifest says so" {
     if [[ " $(manifest properties) " != *" packed-relocs "* ]]; then
         run ! grep -E '\(RELR\)' <(readelf -dW "$binary")
