@@ -112,3 +112,12 @@ cxx=$(command -v c++)
     echo "$output"
     grep -F 'missing test tools: swap-demo-made-up-tool' <<<"$output"
 }
+
+@test "a distribution's build compiles with the caller's CXXFLAGS, and no build type's" {
+    local tree="$BATS_TEST_TMPDIR/tree" command
+    CXXFLAGS="-O1 -g" configure "$tree" -DSWAP_DEMO_DISTRIBUTION=ON
+    command=$(grep -m 1 '"command": .*main\.cpp' "$tree/compile_commands.json")
+    echo "$command"
+    [[ $command == *" -O1 -g "* ]]
+    [[ $command != *-O[023s]* && $command != *NDEBUG* ]]
+}
