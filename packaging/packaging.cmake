@@ -72,14 +72,15 @@ if(NOT SWAP_DEMO_CPACK_KEY STREQUAL cpackKey OR NOT EXISTS ${PROJECT_BINARY_DIR}
 endif()
 
 # cmake --build <dir> -t dist: swap-demo-<version>.tar.gz of the files that
-# git tracks at HEAD, with the commit's time on every entry.
+# git tracks at HEAD, with the commit's time on every entry; refused where a
+# tracked file differs from HEAD, since the name's version is the work tree's.
 find_program(GIT_EXECUTABLE git)
 if(GIT_EXECUTABLE AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
   set(release ${PROJECT_NAME}-${PROJECT_VERSION})
   add_custom_target(
     dist
-    COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} -c core.autocrlf=false -c core.eol=lf -c tar.umask=022 -c tar.tar.gz.command=gzip\ -9n
-            archive --format=tar.gz --prefix=${release}/ -o ${PROJECT_BINARY_DIR}/${release}.tar.gz HEAD
+    COMMAND ${CMAKE_COMMAND} -DGIT=${GIT_EXECUTABLE} -DSOURCE=${PROJECT_SOURCE_DIR} -DRELEASE=${release}
+            -DOUTPUT=${PROJECT_BINARY_DIR}/${release}.tar.gz -P ${CMAKE_CURRENT_LIST_DIR}/dist.cmake
     COMMENT "Packing ${release}.tar.gz from HEAD"
     VERBATIM)
 endif()
