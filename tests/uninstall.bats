@@ -30,7 +30,7 @@ plant_another_program() {
     DESTDIR="$BATS_TEST_TMPDIR/stage" "$CMAKE_COMMAND" --install "$SWAP_DEMO_BUILD_DIR" >/dev/null
 
     "$CMAKE_COMMAND" -D PREFIX="$prefix" -P "$SWAP_DEMO_BUILD_DIR/uninstall.cmake" | tee "$out"
-    grep -F -- "-- Removing: $prefix/bin/swap-demo" "$out"
+    grep -F -- "-- Removed: $prefix/bin/swap-demo" "$out"
     listing "$prefix" | diff "$BATS_TEST_TMPDIR/before" -
 }
 
