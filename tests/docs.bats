@@ -6,7 +6,7 @@ load helpers
 
 @test "the README's apt-get line installs the build's and the tests' packages of tests/packages, and no more" {
     local packages="$BATS_TEST_DIRNAME/packages" readme="$BATS_TEST_DIRNAME/../README.md"
-    awk '$1 == "build" || $1 == "test" { print $3 }' "$packages" | LC_ALL=C sort >"$BATS_TEST_TMPDIR/wanted"
+    awk '$1 == "build" || $1 == "test" || $1 == "dynamic" { print $3 }' "$packages" | LC_ALL=C sort -u >"$BATS_TEST_TMPDIR/wanted"
     # Recommends would bring dozens more (systemd among them, for bats).
     grep -E '^s=.* apt-get install -y --no-install-recommends ' "$readme" |
         sed 's/.*apt-get install -y --no-install-recommends //' | tr ' ' '\n' |
@@ -67,10 +67,10 @@ load helpers
 @test "Debian's Build-Depends have every package that building and testing need, the tests' under <!nocheck>" {
     local packages="$BATS_TEST_DIRNAME/packages" control="$BATS_TEST_DIRNAME/../packaging/debian/control"
     # A buildd installs build-essential (g++, make, dpkg-dev) itself;
-    # debhelper depends on man-db, which depends on groff-base. The
+    # debhelper depends on man-db, which depends on groff-base, and on file. The
     # distribution build does not link with lld; only a test of configure
     # needs it.
-    local -A implied=([g++]=1 [make]=1 [dpkg-dev]=1 [man-db]=1 [groff-base]=1) testOnly=([lld]=1)
+    local -A implied=([g++]=1 [make]=1 [dpkg-dev]=1 [man-db]=1 [groff-base]=1 [file]=1) testOnly=([lld]=1)
     sed -n '/^Build-Depends:/,/^[A-Z]/p' "$control" | sed '$d; s/^Build-Depends://' | tr ',' '\n' |
         sed 's/^ *//; s/ *$//; /^$/d' >"$BATS_TEST_TMPDIR/build-depends"
     cat "$BATS_TEST_TMPDIR/build-depends"
