@@ -48,8 +48,9 @@ configure_file(${PROJECT_SOURCE_DIR}/doc/swap-demo.1.in ${PROJECT_BINARY_DIR}/sw
 
 # The copyright file is Debian's, of the sources; a static build also carries
 # the runtimes it was linked with, which packaging/copyright.cmake names at
-# build time (dpkg is slow to ask). The static libraries are asked of the
-# compiler here; the .deb names their versions in Built-Using.
+# build time (dpkg is slow to ask). The static libraries are those that
+# cmake/profiles.cmake found where the compiler looks; the .deb names their
+# versions in Built-Using.
 set(SWAP_DEMO_RUNTIME_FILES "")
 set(runtimeLibraries "")
 if(SWAP_DEMO_LINKAGE STREQUAL "static-pie")

@@ -38,6 +38,14 @@ function(part name)
   set(SWAP_DEMO_MANIFEST ${SWAP_DEMO_MANIFEST} ${arg_PROPERTIES} PARENT_SCOPE)
 endfunction()
 
+# Every question to the toolchain is asked in the C locale, so that what it
+# says cannot depend on the user's language.
+set(inCLocale ${CMAKE_COMMAND} -E env LC_ALL=C --unset=LANGUAGE)
+set(x86_64 FALSE)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set(x86_64 TRUE)
+endif()
+
 # The toolchain as far as a stale decision could hide a change in it: the
 # compiler, and where it finds each static runtime. Where the compiler looks
 # is asked of it once for each compiler; then only files are looked at.
@@ -51,8 +59,8 @@ endif()
 file(TIMESTAMP ${CMAKE_CXX_COMPILER} toolchain)
 set(toolchain "${compiler}@${toolchain}")
 if(NOT SWAP_DEMO_SEARCH_DIRS_OF STREQUAL "${toolchain}")
-  # In the C locale: g++ translates the word "libraries".
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C --unset=LANGUAGE ${compiler} -print-search-dirs
+  # g++ translates the word "libraries".
+  execute_process(COMMAND ${inCLocale} ${compiler} -print-search-dirs
                   OUTPUT_VARIABLE searchDirs ERROR_QUIET)
   string(REGEX MATCH "\nlibraries: =([^\n]*)" searchDirs "\n${searchDirs}")
   string(REPLACE ":" ";" searchDirs "${CMAKE_MATCH_1}")
@@ -108,7 +116,7 @@ string(TOUPPER "${CMAKE_BUILD_TYPE}" buildType)
 separate_arguments(userFlags UNIX_COMMAND
                    "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${buildType}} ${CMAKE_EXE_LINKER_FLAGS}")
 set(probeDir ${PROJECT_BINARY_DIR}/CMakeFiles/swap-demo-probe)
-set(probeKey "${linkages} ${lld} ${compiler} ${userFlags} ${CMAKE_CROSSCOMPILING_EMULATOR} ${toolchain}")
+set(probeKey "${linkages} ${lld} ${userFlags} ${CMAKE_CROSSCOMPILING_EMULATOR} ${toolchain}")
 if(NOT SWAP_DEMO_LINKAGE_PROBE STREQUAL "${probeKey}" OR NOT SWAP_DEMO_LINKAGE IN_LIST linkages)
   list(GET linkages -1 linkage)
   set(runtime "")
@@ -126,7 +134,7 @@ if(NOT SWAP_DEMO_LINKAGE_PROBE STREQUAL "${probeKey}" OR NOT SWAP_DEMO_LINKAGE I
       if(lld AND candidate STREQUAL "static-pie")
         list(APPEND command -fuse-ld=lld)
       endif()
-      execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C --unset=LANGUAGE ${command}
+      execute_process(COMMAND ${inCLocale} ${command}
                       RESULT_VARIABLE failed OUTPUT_VARIABLE said ERROR_VARIABLE said)
       if(NOT failed AND said STREQUAL "")
         # A cross build without an emulator can only link it.
@@ -165,7 +173,7 @@ if(SWAP_DEMO_HARDENING AND NOT SWAP_DEMO_PROFILE STREQUAL "distribution")
   part(hardening ALL COMPILE -fstack-protector-strong -fstack-clash-protection -D_GLIBCXX_ASSERTIONS
        LINK LINKER:-z,relro,-z,now LINKER:-z,noexecstack
        PROPERTIES stack-protector-strong stack-clash-protection relro now noexecstack)
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  if(x86_64)
     part(cf-protection ALL COMPILE -fcf-protection=full PROPERTIES cf-protection)
   endif()
   # Checks rather than protection: main.cpp has nothing for them to catch,
@@ -194,7 +202,7 @@ if(NOT SWAP_DEMO_PROFILE STREQUAL "distribution")
   if(lld AND SWAP_DEMO_LINKAGE STREQUAL "static-pie")
     part(lld LINK -fuse-ld=lld LINKER:--pack-dyn-relocs=relr PROPERTIES packed-relocs)
     include(${CMAKE_CURRENT_LIST_DIR}/startup-order.cmake)
-  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  elseif(x86_64)
     # GNU ld 2.40 packs them on x86-64 only; for aarch64 it takes the flag
     # and packs nothing.
     part(gnu-ld LINK LINKER:-z,pack-relative-relocs PROPERTIES packed-relocs)
@@ -206,8 +214,8 @@ if(SWAP_DEMO_STARTUP_ORDER)
   set_property(TARGET swap-demo APPEND PROPERTY LINK_DEPENDS ${SWAP_DEMO_STARTUP_ORDER})
 endif()
 
-# The manifest of this tree, for the tests and for whoever checks a tree by
-# hand: tests/release-binary.bats NAME... checks a program against it.
+# The manifest of this tree, which tests/release-binary.bats reads through
+# SWAP_DEMO_MANIFEST.
 list(JOIN SWAP_DEMO_PARTS " " parts)
 list(JOIN SWAP_DEMO_MANIFEST " " properties)
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/swap-demo.manifest

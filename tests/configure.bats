@@ -16,6 +16,12 @@ configure() {
 }
 cxx=$(command -v c++)
 
+# copy_sources DIR: the sources, without build trees or git, in a new DIR.
+copy_sources() {
+    mkdir "$1"
+    tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$1" -xf -
+}
+
 @test "a tree configured without ld.lld on PATH fails in one line; once it is there, it links what a fresh tree links" {
     # The lived-in tree, then a fresh one in its place: the caller's flags may
     # record the build's path.
@@ -85,8 +91,7 @@ cxx=$(command -v c++)
     local copy="$BATS_TEST_TMPDIR/copy" case
     for case in 'part(sections LINK LINKER:-z,nodlopen)' 'part(nodlopen LINK LINKER:-z,nodlopen PROPERTIES relro)'; do
         rm -rf "$copy"
-        mkdir "$copy"
-        tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
+        copy_sources "$copy"
         echo "$case" >>"$copy/cmake/profiles.cmake"
         run "$CMAKE_COMMAND" -S "$copy" -B "$copy/build" -DBUILD_TESTING=OFF
         echo "$output"
@@ -98,8 +103,8 @@ cxx=$(command -v c++)
 @test "a test tool removed since the last configure fails the tests in test-tools" {
     # The sources with one more test tool, which is there at first.
     local copy="$BATS_TEST_TMPDIR/copy" bin="$BATS_TEST_TMPDIR/tools"
-    mkdir "$copy" "$bin"
-    tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
+    mkdir "$bin"
+    copy_sources "$copy"
     echo "test swap-demo-made-up-tool swap-demo-made-up-package" >>"$copy/tests/packages"
     printf '#!/bin/sh\n' >"$bin/swap-demo-made-up-tool"
     chmod +x "$bin/swap-demo-made-up-tool"
