@@ -1,15 +1,21 @@
 // swap-demo: shows that a routine which receives two variables by reference
 // exchanges their contents in place, so that the caller sees the change.
-#include <cerrno>
 #include <cstdint>
+#include <iostream>
+#include <string>
+
+// For the exit status and the report of a failed write.
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <optional>
-#include <string>
 
 #include <unistd.h>
 
+// ---- The demonstration: mySwap here, and the first lines of main. ----
+
+// The & makes a and b references: other names for the caller's own variables,
+// not copies of them, so what mySwap assigns to them the caller sees.
 void mySwap(std::int32_t& a, std::int32_t& b)
 {
     const std::int32_t tmp = a;
@@ -17,15 +23,21 @@ void mySwap(std::int32_t& a, std::int32_t& b)
     b = tmp;
 }
 
+// The same three copies for strings. Without the &s, a and b would be copies
+// made for the call: mySwap would exchange those, and the caller's strings
+// would stay as they were.
 void mySwap(std::string& a, std::string& b)
 {
-    // b gets room for a's content first: once a has been overwritten, the last
-    // copy must not need memory, or a's former content would be lost with tmp.
+    // Not needed for the exchange: if memory ran out in the last copy, a would
+    // already hold b's content and a's own would be lost with tmp. With room
+    // in b first, a failure leaves both strings as they were.
     b.reserve(a.size());
     const std::string tmp = a;
     a = b;
     b = tmp;
 }
+
+// ---- Output: how main writes a line and keeps a failed write's reason. ----
 
 // Writes one line piece by piece and sends it on at once. The stream keeps
 // only a failure bit, so the reason is read from errno, cleared before the
@@ -52,8 +64,10 @@ int main()
     std::optional<int> writeError;
 
     myWriteLine("Values before swap(): ", playerA, playerB, writeError);
+    // Hands over playerA and playerB themselves: no & is needed at the call.
     mySwap(playerA, playerB);
     myWriteLine("Values AFTER swap():  ", playerA, playerB, writeError);
+    // The demonstration ends here: the rest only reports a failed write.
 
     // Some file systems report a failed write only when the file is closed.
     // Each line's flush has left the stream's buffer empty, so nothing is

@@ -6,9 +6,10 @@
 #include <string>
 #include <utility>
 
-// Defined in main.cpp, which has no header.
-void mySwap(std::int32_t& a, std::int32_t& b);
-void mySwap(std::string& a, std::string& b);
+// main.cpp has no header: its routines are compiled in here, its main renamed.
+#define main swapDemoMain
+#include "main.cpp" // NOLINT(bugprone-suspicious-include)
+#undef main
 
 namespace {
 

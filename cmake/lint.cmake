@@ -4,7 +4,7 @@
 # The files to check, found rather than listed: C and C++ sources by their
 # suffix, shell scripts by their first line.
 file(GLOB sources RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.cpp
-     ${PROJECT_SOURCE_DIR}/bench/*.cpp ${PROJECT_SOURCE_DIR}/bench/*.c)
+     ${PROJECT_SOURCE_DIR}/bench/*.cpp ${PROJECT_SOURCE_DIR}/bench/*.c ${PROJECT_SOURCE_DIR}/examples/*.cpp)
 file(GLOB candidates RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/.ci/* ${PROJECT_SOURCE_DIR}/bench/*
      ${PROJECT_SOURCE_DIR}/packaging/debian/tests/*
      ${PROJECT_SOURCE_DIR}/tests/*)

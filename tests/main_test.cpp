@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-// main.cpp's main, renamed for the tests.
-int swapDemoMain();
+// main.cpp has no header: its routines are compiled in here, its main renamed.
+#define main swapDemoMain
+#include "main.cpp" // NOLINT(bugprone-suspicious-include)
+#undef main
 
 namespace {
 

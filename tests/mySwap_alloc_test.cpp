@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-// Defined in main.cpp, which has no header.
-void mySwap(std::string& a, std::string& b);
+// main.cpp has no header: its routines are compiled in here, its main renamed.
+#define main swapDemoMain
+#include "main.cpp" // NOLINT(bugprone-suspicious-include)
+#undef main
 
 namespace {
 

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-// Defined in main.cpp, which has no header.
-void mySwap(std::int32_t& a, std::int32_t& b);
-void mySwap(std::string& a, std::string& b);
+// main.cpp has no header: its routines are compiled in here, its main renamed.
+#define main swapDemoMain
+#include "main.cpp" // NOLINT(bugprone-suspicious-include)
+#undef main
 
 namespace {
 
@@ -32,6 +33,12 @@ template <typename T> void expectOneCallExchanges(const SwapCase<T>& swapCase)
 
     mySwap(a, b);
 
+    // What a learner sees who takes the & out of mySwap: it exchanged copies.
+    if (swapCase.a != swapCase.b && a == swapCase.a && b == swapCase.b) {
+        ADD_FAILURE() << "mySwap left the caller's variables as they were: "
+                         "does it take them by reference (&)?";
+        return;
+    }
     // std::string compares by length, so lost or extra zero bytes show here.
     EXPECT_EQ(swapCase.b, a);
     EXPECT_EQ(swapCase.a, b);
