@@ -59,7 +59,7 @@ spread="median of $repetitions repetitions, bars from least to greatest"
 title="Cost of one exchange of two strings\\n$spread"
 plots=(
     "'$work/results-mySwap.dat' using (x(\$1)):2:3:4 with yerrorlines pointtype 7 linewidth 2 linecolor 'dark-blue' title 'mySwap (copies)'"
-    "'$work/results-stdSwap.dat' using (x(\$1)):2:3:4 with yerrorlines pointtype 5 linewidth 2 linecolor 'dark-red' title 'std::swap (hands over)'"
+    "'$work/results-stdSwap.dat' using (x(\$1)):2:3:4 with yerrorlines pointtype 5 linewidth 2 linecolor 'dark-red' title 'std::swap (moves)'"
 )
 if [ -n "$recorded" ]; then
     title="A brief run (filled) beside the recorded one (open)\\n$spread"
@@ -102,4 +102,4 @@ plot ${plot%, }
 GNUPLOT
 # gnuplot titles the document with the terminal's name, an identifier; a
 # reader's tool shows the title, so it says what the picture is.
-sed -i 's|<title>swap_cost</title>|<title>Time of one exchange of two strings against their length: mySwap, which copies, and std::swap</title>|' "$svg"
+sed -i 's|<title>swap_cost</title>|<title>Time of one exchange of two strings against their length: mySwap, which copies, and std::swap, which moves</title>|' "$svg"

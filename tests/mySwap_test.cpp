@@ -130,21 +130,28 @@ TEST(MySwap, IntegerSwappedWithItselfKeepsItsValue)
     EXPECT_EQ(std::numeric_limits<std::int32_t>::min(), value);
 }
 
+std::uintptr_t addressOf(const std::string& s)
+{
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): an address as a number
+    return reinterpret_cast<std::uintptr_t>(s.data());
+}
+
 // The exchange copies content; handing the heap buffers over, as std::swap
 // does, would leave each variable with the other's storage.
 TEST(MySwap, StringKeepsItsOwnStorage)
 {
     std::string a(100, 'a');
     std::string b(100, 'b');
-    const char* const storageOfA = a.data();
-    const char* const storageOfB = b.data();
+    // Kept as numbers: a buffer that mySwap frees is only compared, never read.
+    const std::uintptr_t storageOfA = addressOf(a);
+    const std::uintptr_t storageOfB = addressOf(b);
 
     mySwap(a, b);
 
     EXPECT_EQ(std::string(100, 'b'), a);
     EXPECT_EQ(std::string(100, 'a'), b);
-    EXPECT_NE(storageOfB, a.data());
-    EXPECT_NE(storageOfA, b.data());
+    EXPECT_NE(storageOfB, addressOf(a));
+    EXPECT_NE(storageOfA, addressOf(b));
 }
 
 } // namespace

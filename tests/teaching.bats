@@ -14,6 +14,12 @@ prints() {
         END { if (found != 2) { print "no block " mark > "/dev/stderr"; exit 1 } }' "$BATS_TEST_DIRNAME/../TEACHING.md"
 }
 
+# The recipe, run where a reader runs it: the top of the copy.
+in_copy() (
+    cd "$BATS_TEST_TMPDIR/copy" || exit
+    bash -e "$BATS_TEST_TMPDIR/recipe"
+)
+
 # run_recipe NAME FILE: runs the recipe twice, as a reader pastes it, in a copy
 # of the sources; the second run's stdout and stderr are in $out and $err.
 run_recipe() {
@@ -23,8 +29,8 @@ run_recipe() {
     cp -r "$top/main.cpp" "$top/examples" "$copy"
     "$top/.ci/recipe" "$1" "$top/$2" >"$BATS_TEST_TMPDIR/recipe"
     cat "$BATS_TEST_TMPDIR/recipe"
-    (cd "$copy" && bash -e "$BATS_TEST_TMPDIR/recipe" >/dev/null 2>&1)
-    run into_files bash -c 'cd "$1" && bash -e "$2"' _ "$copy" "$BATS_TEST_TMPDIR/recipe"
+    in_copy >/dev/null 2>&1
+    run into_files in_copy
     cat "$err"
     [ "$status" -eq 0 ]
     # No warning from the compiler either.
