@@ -1,5 +1,5 @@
 // Cost of one exchange: the copying mySwap, whose cost grows with the length of
-// the strings, against std::swap, which hands the storage over instead.
+// the strings, against std::swap, which moves the buffers instead.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
