@@ -15,7 +15,9 @@
 // ---- The demonstration: mySwap here, and the first lines of main. ----
 
 // The & makes a and b references: other names for the caller's own variables,
-// not copies of them, so what mySwap assigns to them the caller sees.
+// not copies of them, so what mySwap assigns to them the caller sees. main
+// calls only the string form below; this one shows the one name serving two
+// types, told apart by their parameters.
 void mySwap(std::int32_t& a, std::int32_t& b)
 {
     const std::int32_t tmp = a;
@@ -23,9 +25,9 @@ void mySwap(std::int32_t& a, std::int32_t& b)
     b = tmp;
 }
 
-// The same three copies for strings. Without the &s, a and b would be copies
-// made for the call: mySwap would exchange those, and the caller's strings
-// would stay as they were.
+// The same three steps for strings, each a copy of the characters. Without
+// the &s, a and b would be copies made for the call: mySwap would exchange
+// those, and the caller's strings would stay as they were.
 void mySwap(std::string& a, std::string& b)
 {
     // Not needed for the exchange: if memory ran out in the last copy, a would

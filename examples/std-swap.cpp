@@ -1,14 +1,19 @@
-// The standard library's swap: it too takes its arguments by reference, but
-// hands the strings' buffers over instead of copying their characters.
+// The swap with the standard library's: mySwap still takes references, but
+// std::swap hands the strings' buffers over instead of copying characters.
 #include <iostream>
 #include <string>
 #include <utility>
+
+void mySwap(std::string& a, std::string& b)
+{
+    std::swap(a, b);
+}
 
 int main()
 {
     std::string playerA = "mickie";
     std::string playerB = "minnie";
     std::cout << "Values before swap(): " << playerA << ", " << playerB << '\n';
-    std::swap(playerA, playerB);
+    mySwap(playerA, playerB);
     std::cout << "Values AFTER swap():  " << playerA << ", " << playerB << '\n';
 }

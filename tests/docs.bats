@@ -24,7 +24,7 @@ load helpers
     local bad=0
     while IFS= read -r -d '' file; do
         file=${file#./}
-        [ -z "${cannot[$file]:-}" ] || continue
+        [ -z "${cannot[$file]:-}" ] && [ -f "$top/$file" ] || continue
         IFS= read -r first <"$top/$file" || true
         case $first in
         '#'[!#]* | '# '* | '// '* | '/* '* | '.\" '* | '<!-- '* | '<?xml '*) ;;
@@ -33,9 +33,14 @@ load helpers
             bad=1
             ;;
         esac
-    # The source tree's own files: those at the top and in its directories,
-    # not build trees or a debian/ laid in for packaging.
-    done < <(cd "$top" && find . -maxdepth 1 -type f -print0 && find .ci bench cmake doc examples packaging tests -type f -print0)
+    # The source tree's own files: in a checkout, those that git tracks or
+    # would (not a learner's a.out); in a release, those at the top and in its
+    # directories, not build trees or a debian/ laid in for packaging.
+    done < <(cd "$top" && if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files -z --cached --others --exclude-standard
+    else
+        find . -maxdepth 1 -type f -print0 && find .ci bench cmake doc examples packaging tests -type f -print0
+    fi)
     ((bad == 0))
 }
 

@@ -44,7 +44,7 @@ run_recipe() {
 
 @test "each exercise prints what TEACHING.md shows" {
     local name names
-    names=$(sed -n 's/^<!-- recipe: \(.*\) -->$/\1/p' "$BATS_TEST_DIRNAME/../TEACHING.md")
+    names=$(sed -n 's/^<!-- prints: \(.*\) -->$/\1/p' "$BATS_TEST_DIRNAME/../TEACHING.md")
     echo "exercises: $names"
     [ "$(wc -w <<<"$names")" -ge 4 ]
     for name in $names; do
@@ -61,6 +61,19 @@ run_recipe() {
         *) diff <(prints "$name") "$out" ;;
         esac
     done
+}
+
+@test "every recipe of TEACHING.md is run: here, where it shows what it prints, or by a gate" {
+    local top=$BATS_TEST_DIRNAME/.. name names unrun=0
+    names=$(sed -n 's/^<!-- recipe: \(.*\) -->$/\1/p' "$top/TEACHING.md")
+    for name in $names; do
+        grep -qxF "<!-- prints: $name -->" "$top/TEACHING.md" ||
+            grep -qE "\.ci/recipe $name TEACHING\.md" "$top/.ci/gate" || {
+            echo "not run: $name"
+            unrun=1
+        }
+    done
+    ((unrun == 0))
 }
 
 @test "the exercise without the & prints the values unexchanged, the pointer and std::swap exchanged" {
