@@ -33,10 +33,11 @@ load helpers
             bad=1
             ;;
         esac
-    # The source tree's own files: in a checkout, those that git tracks or
-    # would (not a learner's a.out); in a release, those at the top and in its
-    # directories, not build trees or a debian/ laid in for packaging.
-    done < <(cd "$top" && if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    # The source tree's own files: in a checkout of it, those that git tracks
+    # or would (not a learner's a.out); in a release, even one unpacked inside
+    # another checkout, those at the top and in its directories, not build
+    # trees or a debian/ laid in for packaging.
+    done < <(cd "$top" && if [ "$(git rev-parse --show-toplevel 2>/dev/null)" -ef . ]; then
         git ls-files -z --cached --others --exclude-standard
     else
         find . -maxdepth 1 -type f -print0 && find .ci bench cmake doc examples packaging tests -type f -print0
