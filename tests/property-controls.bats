@@ -1,0 +1,93 @@
+#!/usr/bin/env bats
+# Each property check of tests/properties.bash fails on a program that lacks
+# just that property and passes on one that has it: main.cpp compiled and
+# linked with the build's compiler, with and without the one flag.
+
+load helpers
+load properties
+
+# property | compile flags | link flags, of a program that has it | compile
+# flags | link flags, of one that lacks it. ORDER is the build's start-up order.
+controls=(
+    'static-pie||-static-pie||-pie'
+    'static-pie||-static-pie||-pie -static-libstdc++ -static-libgcc'
+    'static-runtime||-pie -static-libstdc++ -static-libgcc||-pie'
+    'static-runtime||-pie -static-libstdc++ -static-libgcc||-static-pie'
+    'dynamic||-pie||-pie -static-libstdc++ -static-libgcc'
+    'relro||-pie -Wl,-z,relro||-pie -Wl,-z,norelro'
+    'now||-pie -Wl,-z,now||-pie -Wl,-z,lazy'
+    'noexecstack||-pie -Wl,-z,noexecstack||-pie -Wl,-z,execstack'
+    'stack-protector-strong|-fstack-protector-strong|-pie|-fstack-protector|-pie'
+    'stack-protector-strong|-fstack-protector-strong|-pie|-fno-stack-protector|-pie'
+    'stack-clash-protection|-fstack-clash-protection|-pie||-pie'
+    'stack-clash-protection|-fstack-clash-protection|-pie|-fstack-clash-protection -fno-stack-clash-protection|-pie'
+    'fortify-2|-D_FORTIFY_SOURCE=2|-pie|-D_FORTIFY_SOURCE=3|-pie'
+    'fortify-2|-D_FORTIFY_SOURCE=2|-pie|-D_FORTIFY_SOURCE=2 -U_FORTIFY_SOURCE|-pie'
+    'fortify-2|-D_FORTIFY_SOURCE=2|-pie|-D_FORTIFY_SOURCE=2 -O0|-pie'
+    'fortify-3|-D_FORTIFY_SOURCE=3|-pie|-D_FORTIFY_SOURCE=2|-pie'
+    'fortify-3|-D_FORTIFY_SOURCE=3|-pie|-D_FORTIFY_SOURCE=3 -O0|-pie'
+    'cf-protection|-fcf-protection=full|-pie|-fcf-protection=none|-pie'
+    'cf-protection|-fcf-protection=full|-pie|-fcf-protection=return|-pie'
+    'separate-code||-pie -Wl,-z,separate-code||-pie -Wl,-z,noseparate-code'
+    'separate-code||-static-pie -fuse-ld=lld -Wl,-z,separate-code||-static-pie -fuse-ld=lld'
+    'packed-relocs||-pie -Wl,-z,pack-relative-relocs||-pie'
+    'packed-relocs||-static-pie -fuse-ld=lld -Wl,--pack-dyn-relocs=relr||-static-pie -fuse-ld=lld'
+    'startup-order|-ffunction-sections|-static-pie -fuse-ld=lld -Wl,--symbol-ordering-file=ORDER -Wl,--no-warn-symbol-ordering|-ffunction-sections|-static-pie -fuse-ld=lld'
+)
+
+# program NAME COMPILE-FLAGS LINK-FLAGS: main.cpp built so, in a directory of
+# its own; sets what the checks read. An object is compiled once for each
+# set of compile flags.
+program() {
+    local dir=$BATS_TEST_TMPDIR/$1 objects link
+    objects=$BATS_TEST_TMPDIR/objects/$(md5sum <<<"$2" | cut -c1-16)
+    read -ra link <<<"${3//ORDER/$(manifest startup-order)}"
+    mkdir -p "$dir" "$objects"
+    # shellcheck disable=SC2034 # read by the checks
+    directory=$objects
+    command="$(printf '%q' "$cxx") -std=c++17 -O2 -fPIE $2 -o main.o -c $(printf '%q' "$BATS_TEST_DIRNAME/../main.cpp")"
+    [ -f "$objects/main.o" ] || (cd "$objects" && eval "$command")
+    SWAP_DEMO_OBJECT=$objects/main.o binary=$dir/swap-demo dynamic=$dir/dynamic segments=$dir/segments
+    "$cxx" "${link[@]}" "$SWAP_DEMO_OBJECT" -o "$binary"
+    readelf -dW "$binary" >"$dynamic"
+    readelf -lW "$binary" >"$segments"
+}
+
+@test "each property check fails on a program without that property, and passes on one with it" {
+    local row i=0 property hasCompile hasLink lacksCompile lacksLink
+    cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$SWAP_DEMO_BUILD_DIR/CMakeCache.txt")
+    [ -x "$cxx" ]
+    for row in "${controls[@]}"; do
+        IFS='|' read -r property hasCompile hasLink lacksCompile lacksLink <<<"$row"
+        i=$((i + 1))
+        # What only some toolchains have: x86-64's CET, a recorded order.
+        if { [ "$property" = cf-protection ] && [[ $("$cxx" -dumpmachine) != x86_64-* ]]; } ||
+            { [ "$property" = startup-order ] && [ -z "$(manifest startup-order)" ]; }; then
+            echo "not tried here: $row"
+            continue
+        fi
+        program "has-$i" "$hasCompile" "$hasLink"
+        run "check_$property"
+        [ "$status" -eq 0 ] || {
+            printf '%s\n' "$output" "check_$property fails on a program with $property: $hasCompile | $hasLink"
+            return 1
+        }
+        program "lacks-$i" "$lacksCompile" "$lacksLink"
+        run "check_$property"
+        [ "$status" -ne 0 ] || {
+            printf '%s\n' "$output" "check_$property passes on a program without $property: $lacksCompile | $lacksLink"
+            return 1
+        }
+    done
+}
+
+@test "every property check has a negative control" {
+    local property missing=()
+    for property in $(declare -F | sed -n 's/^declare -f check_//p'); do
+        [[ " ${controls[*]%%|*} " == *" $property "* ]] || missing+=("$property")
+    done
+    [ "${#missing[@]}" -eq 0 ] || {
+        echo "no negative control for: ${missing[*]}: add a row to controls in tests/property-controls.bats"
+        return 1
+    }
+}
