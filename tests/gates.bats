@@ -2,7 +2,9 @@
 # CI's gates say in one line what they lack: a tool that tests/packages names
 # for a gate, with its package, or a gate of no such name; and CI's helpers
 # fail where their guard is what fails: a failing step, another test's
-# failure, a missing recipe, a gate matched by a pattern.
+# failure, a missing recipe, a gate matched by a pattern. A gate function
+# without its declaration, or the other way round, and a tests/packages row
+# for a gate that does not exist, fail too.
 
 load helpers
 
@@ -116,4 +118,75 @@ JSON
     # Not matched, it goes on to look for the gate.
     run -2 --separate-stderr "$dir/.ci/gate" workflow
     [ "$stderr" = "no such gate: workflow" ]
+}
+
+# The gates that .ci/CMakeLists.txt declares, a name a line: the tests of a
+# tree configured as the ci preset configures it, made once for the suite.
+declared_gates() {
+    local tree=$BATS_FILE_TMPDIR/ci
+    if [ ! -f "$tree/gates" ]; then
+        cmake -S "$BATS_TEST_DIRNAME/.." -B "$tree" -DSWAP_DEMO_CI_GATES=ON -DBUILD_TESTING=OFF >"$tree.log"
+        ctest --test-dir "$tree" -N | sed -n 's/^ *Test *#[0-9]*: //p' | LC_ALL=C sort >"$tree/gates"
+    fi
+    [ -s "$tree/gates" ] || return 1
+    cat "$tree/gates"
+}
+
+# The workflow presets of CMakePresets.json, a name a line, by CMake's JSON parser.
+workflow_presets() {
+    cat >"$BATS_TEST_TMPDIR/workflows.cmake" <<'CMAKE'
+file(READ ${PRESETS} presets)
+string(JSON count LENGTH "${presets}" workflowPresets)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON name GET "${presets}" workflowPresets ${i} name)
+  message(NOTICE "${name}")
+endforeach()
+CMAKE
+    cmake -DPRESETS="$BATS_TEST_DIRNAME/../CMakePresets.json" -P "$BATS_TEST_TMPDIR/workflows.cmake" 2>&1
+}
+
+@test "every gate function of .ci/gate is declared with gate(), and every gate declared has its function or workflow preset" {
+    local declared functions workflows
+    declared=$(declared_gates)
+    functions=$(grep -oE '^gate_[A-Za-z0-9_]+\(\)' "$BATS_TEST_DIRNAME/../.ci/gate" | sed 's/^gate_//; s/()$//; s/_/-/g' |
+        LC_ALL=C sort)
+    workflows=$(workflow_presets | sed 's/^/workflow-/' | LC_ALL=C sort)
+    [ -n "$functions" ]
+    [ -n "$workflows" ]
+    local undeclared unmade
+    undeclared=$(comm -13 <(echo "$declared") <(echo "$functions"))
+    unmade=$(comm -23 <(echo "$declared") <(printf '%s\n' "$functions" "$workflows" | LC_ALL=C sort))
+    [ -z "$undeclared" ] || {
+        echo "gate functions of .ci/gate that no gate() of .ci/CMakeLists.txt declares, so they never run: $(paste -sd" " <<<"$undeclared")"
+        return 1
+    }
+    [ -z "$unmade" ] || {
+        echo "gates declared in .ci/CMakeLists.txt without a gate_ function in .ci/gate or a workflow preset: $(paste -sd" " <<<"$unmade")"
+        return 1
+    }
+}
+
+@test "every gate that a ci row of tests/packages names exists" {
+    local gates kind tool package patterns pattern gate found unknown=()
+    gates=$(printf '%s\n' "$(declared_gates)" "$(workflow_presets | sed 's/^/workflow-/')")
+    while read -r kind tool package patterns; do
+        [ "$kind" = ci ] || continue
+        IFS=, read -ra patterns <<<"$patterns"
+        [ "${#patterns[@]}" -gt 0 ] || unknown+=("(none, for $package)")
+        for pattern in "${patterns[@]}"; do
+            found=""
+            for gate in $gates; do
+                # shellcheck disable=SC2053 # the row's pattern
+                if [[ $gate == $pattern ]]; then
+                    found=yes
+                fi
+            done
+            [ -n "$found" ] || unknown+=("$pattern (for $package)")
+        done
+    done < <(grep -v '^#' "$BATS_TEST_DIRNAME/packages")
+    [ "${#unknown[@]}" -eq 0 ] || {
+        echo "tests/packages names gates that do not exist: ${unknown[*]}"
+        return 1
+    }
 }
