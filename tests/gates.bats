@@ -4,7 +4,7 @@
 # fail where their guard is what fails: a failing step, another test's
 # failure, a missing recipe, a gate matched by a pattern. A gate function
 # without its declaration, or the other way round, and a tests/packages row
-# for a gate that does not exist, fail too.
+# for a gate that does not exist, fail too; a tool without a row is named.
 
 load helpers
 
@@ -19,6 +19,16 @@ gate=$BATS_TEST_DIRNAME/../.ci/gate
         [ "${#stderr_lines[@]}" -eq 1 ]
         [[ $stderr == "gate $name: not installed: "*"$tool (Debian: $package)"* ]]
     done
+}
+
+@test "a gate that runs a tool without a row of tests/packages names it in one line" {
+    local dir=$BATS_TEST_TMPDIR/no-row
+    mkdir -p "$dir/.ci" "$dir/tests"
+    cp "$BATS_TEST_DIRNAME/../.ci/gate" "$dir/.ci"
+    touch "$dir/tests/packages"
+    PATH=$(path_without git) run -127 --separate-stderr "$dir/.ci/gate" release-refuses-changes
+    echo "$stderr"
+    [ "$stderr" = "gate release-refuses-changes: git is not installed, and no row of tests/packages names it for this gate: add one" ]
 }
 
 @test "a gate of no such name fails and says so" {
