@@ -35,19 +35,25 @@ controls=(
     'startup-order|-ffunction-sections|-static-pie -fuse-ld=lld -Wl,--symbol-ordering-file=ORDER -Wl,--no-warn-symbol-ordering|-ffunction-sections|-static-pie -fuse-ld=lld'
 )
 
+# object COMPILE-FLAGS: main.cpp compiled with them, once for each set of
+# flags; sets the directory and the command that the checks read.
+object() {
+    directory=$BATS_TEST_TMPDIR/objects/$(md5sum <<<"$1" | cut -c1-16)
+    command="$(printf '%q' "$cxx") -std=c++17 -O2 -fPIE $1 -o main.o -c $(printf '%q' "$BATS_TEST_DIRNAME/../main.cpp")"
+    mkdir -p "$directory"
+    if [ ! -f "$directory/main.o" ]; then
+        (cd "$directory" && eval "$command")
+    fi
+}
+
 # program NAME COMPILE-FLAGS LINK-FLAGS: main.cpp built so, in a directory of
-# its own; sets what the checks read. An object is compiled once for each
-# set of compile flags.
+# its own; sets what the checks read.
 program() {
-    local dir=$BATS_TEST_TMPDIR/$1 objects link
-    objects=$BATS_TEST_TMPDIR/objects/$(md5sum <<<"$2" | cut -c1-16)
+    local dir=$BATS_TEST_TMPDIR/$1 link
+    object "$2"
     read -ra link <<<"${3//ORDER/$(manifest startup-order)}"
-    mkdir -p "$dir" "$objects"
-    # shellcheck disable=SC2034 # read by the checks
-    directory=$objects
-    command="$(printf '%q' "$cxx") -std=c++17 -O2 -fPIE $2 -o main.o -c $(printf '%q' "$BATS_TEST_DIRNAME/../main.cpp")"
-    [ -f "$objects/main.o" ] || (cd "$objects" && eval "$command")
-    SWAP_DEMO_OBJECT=$objects/main.o binary=$dir/swap-demo dynamic=$dir/dynamic segments=$dir/segments
+    mkdir -p "$dir"
+    SWAP_DEMO_OBJECT=$directory/main.o binary=$dir/swap-demo dynamic=$dir/dynamic segments=$dir/segments
     "$cxx" "${link[@]}" "$SWAP_DEMO_OBJECT" -o "$binary"
     readelf -dW "$binary" >"$dynamic"
     readelf -lW "$binary" >"$segments"
@@ -57,6 +63,20 @@ program() {
     local row i=0 property hasCompile hasLink lacksCompile lacksLink
     cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$SWAP_DEMO_BUILD_DIR/CMakeCache.txt")
     [ -x "$cxx" ]
+    # The objects first, side by side; program() compiles any that failed
+    # here again, saying why.
+    local -A compiled=()
+    local flags
+    for row in "${controls[@]}"; do
+        IFS='|' read -r property hasCompile hasLink lacksCompile lacksLink <<<"$row"
+        for flags in "$hasCompile" "$lacksCompile"; do
+            if [ -z "${compiled[x$flags]:-}" ]; then
+                compiled[x$flags]=yes
+                (object "$flags" >/dev/null 2>&1) &
+            fi
+        done
+    done
+    wait
     for row in "${controls[@]}"; do
         IFS='|' read -r property hasCompile hasLink lacksCompile lacksLink <<<"$row"
         i=$((i + 1))
