@@ -1,7 +1,9 @@
 #!/usr/bin/env bats
 # Each property check of tests/properties.bash fails on a program that lacks
 # just that property and passes on one that has it: main.cpp compiled and
-# linked with the build's compiler, with and without the one flag.
+# linked with the build's compiler, with and without the one flag. A
+# property of cmake/profiles.cmake without a check, or a check without such
+# a control, fails.
 
 load helpers
 load properties
@@ -101,11 +103,23 @@ program() {
     done
 }
 
-@test "every property check has a negative control" {
-    local property missing=()
+@test "every property that cmake/profiles.cmake names has a check, and every check a negative control" {
+    local property named missing=() unchecked=()
+    # The words of each PROPERTIES list, but those that a variable makes
+    # (the linkage, the fortify level), whose checks the rows above name.
+    named=$(grep -v '^ *#' "$BATS_TEST_DIRNAME/../cmake/profiles.cmake" | grep -oE 'PROPERTIES [^)]*' | cut -d' ' -f2- | tr ' ' '\n' |
+        grep -vF '$' | LC_ALL=C sort -u)
+    [ -n "$named" ]
+    for property in $named; do
+        declare -F "check_$property" >/dev/null || unchecked+=("$property")
+    done
     for property in $(declare -F | sed -n 's/^declare -f check_//p'); do
         [[ " ${controls[*]%%|*} " == *" $property "* ]] || missing+=("$property")
     done
+    [ "${#unchecked[@]}" -eq 0 ] || {
+        echo "no check for: ${unchecked[*]}: add check_PROPERTY to tests/properties.bash"
+        return 1
+    }
     [ "${#missing[@]}" -eq 0 ] || {
         echo "no negative control for: ${missing[*]}: add a row to controls in tests/property-controls.bats"
         return 1
