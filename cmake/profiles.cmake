@@ -22,6 +22,11 @@ set(SWAP_DEMO_PARTS "")
 set(SWAP_DEMO_MANIFEST "")
 function(part name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "ALL" "" "COMPILE;LINK;PROPERTIES")
+  # A part that the program cannot be checked for could go unseen.
+  if(NOT arg_PROPERTIES)
+    message(FATAL_ERROR " swap-demo: part ${name} declares no property in cmake/profiles.cmake,"
+                        " which tests/release-binary.bats would check")
+  endif()
   foreach(word IN LISTS name arg_PROPERTIES)
     if(word IN_LIST SWAP_DEMO_PARTS OR word IN_LIST SWAP_DEMO_MANIFEST)
       message(FATAL_ERROR " swap-demo: ${word} is declared twice in cmake/profiles.cmake")

@@ -1,5 +1,6 @@
 # The dist target's script: packs the files that git tracks at HEAD into
-# OUTPUT, under RELEASE/, once no tracked file differs from HEAD.
+# OUTPUT, under RELEASE/, once no tracked file differs from HEAD, in the index
+# or in the working tree (git status).
 # cmake -DGIT=git -DSOURCE=dir -DRELEASE=name -DOUTPUT=file.tar.gz -P dist.cmake
 execute_process(COMMAND ${GIT} -C ${SOURCE} status --porcelain --untracked-files=no OUTPUT_VARIABLE changed
                 COMMAND_ERROR_IS_FATAL ANY)

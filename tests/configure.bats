@@ -87,16 +87,20 @@ copy_sources() {
     configure "$BATS_TEST_TMPDIR/tree"
 }
 
-@test "a part or a property declared twice fails configure in one line" {
-    local copy="$BATS_TEST_TMPDIR/copy" case
-    for case in 'part(sections LINK LINKER:-z,nodlopen)' 'part(nodlopen LINK LINKER:-z,nodlopen PROPERTIES relro)'; do
+@test "a part or a property declared twice, or a part without a property, fails configure in one line" {
+    local copy="$BATS_TEST_TMPDIR/copy" case part message
+    # the part added | what configure says
+    for case in 'part(sections LINK LINKER:-z,nodlopen PROPERTIES nodlopen)|sections is declared twice in cmake/profiles.cmake' \
+        'part(nodlopen LINK LINKER:-z,nodlopen PROPERTIES relro)|relro is declared twice in cmake/profiles.cmake' \
+        'part(nodlopen LINK LINKER:-z,nodlopen)|part nodlopen declares no property in cmake/profiles.cmake, which tests/release-binary.bats would check'; do
+        IFS='|' read -r part message <<<"$case"
         rm -rf "$copy"
         copy_sources "$copy"
-        echo "$case" >>"$copy/cmake/profiles.cmake"
+        echo "$part" >>"$copy/cmake/profiles.cmake"
         run "$CMAKE_COMMAND" -S "$copy" -B "$copy/build" -DBUILD_TESTING=OFF
         echo "$output"
         [ "$status" -ne 0 ]
-        grep -Ex '   swap-demo: (sections|relro) is declared twice in cmake/profiles.cmake' <<<"$output"
+        grep -Fx "   swap-demo: $message" <<<"$output"
     done
 }
 

@@ -1,6 +1,10 @@
 #!/usr/bin/env bats
 # CI's gates say in one line what they lack: a tool that tests/packages names
-# for a gate, with its package, or a gate of no such name.
+# for a gate, with its package, or a gate of no such name; and CI's helpers
+# fail where their guard is what fails: a failing step, another test's
+# failure, a missing recipe, a gate matched by a pattern. A gate function
+# without its declaration, or the other way round, and a tests/packages row
+# for a gate that does not exist, fail too; a tool without a row is named.
 
 load helpers
 
@@ -17,17 +21,31 @@ gate=$BATS_TEST_DIRNAME/../.ci/gate
     done
 }
 
+@test "a gate that runs a tool without a row of tests/packages names it in one line" {
+    local dir=$BATS_TEST_TMPDIR/no-row
+    mkdir -p "$dir/.ci" "$dir/tests"
+    cp "$BATS_TEST_DIRNAME/../.ci/gate" "$dir/.ci"
+    touch "$dir/tests/packages"
+    PATH=$(path_without git) run -127 --separate-stderr "$dir/.ci/gate" release-refuses-changes
+    echo "$stderr"
+    [ "$stderr" = "gate release-refuses-changes: git is not installed, and no row of tests/packages names it for this gate: add one" ]
+}
+
 @test "a gate of no such name fails and says so" {
     run -2 --separate-stderr "$gate" no-such-gate
     [ "$stderr" = "no such gate: no-such-gate" ]
 }
 
-# A project of one test, COMMAND, with a workflow preset p.
-project_of_one_test() {
-    local dir=$1
+# project_of_tests DIR NAME=COMMAND...: a project of these tests, with a
+# workflow preset p.
+project_of_tests() {
+    local dir=$1 test
+    shift
     mkdir -p "$dir"
-    printf 'cmake_minimum_required(VERSION 3.20)\nproject(one NONE)\nenable_testing()\nadd_test(NAME %s COMMAND %s)\n' \
-        "$2" "$3" >"$dir/CMakeLists.txt"
+    printf 'cmake_minimum_required(VERSION 3.20)\nproject(one NONE)\nenable_testing()\n' >"$dir/CMakeLists.txt"
+    for test; do
+        printf 'add_test(NAME %s COMMAND %s)\n' "${test%%=*}" "${test#*=}" >>"$dir/CMakeLists.txt"
+    done
     cat >"$dir/CMakePresets.json" <<'JSON'
 {
   "version": 6,
@@ -44,7 +62,7 @@ JSON
     local dir="$BATS_TEST_TMPDIR/killed"
     # The test kills the ctest that runs it.
     # shellcheck disable=SC2016 # for the test's shell
-    project_of_one_test "$dir" killer 'sh -c "kill -KILL $PPID"'
+    project_of_tests "$dir" 'killer=sh -c "kill -KILL $PPID"'
     # The gates as they are, run in that project, which needs no tools.
     mkdir "$dir/.ci" "$dir/tests"
     cp "$BATS_TEST_DIRNAME"/../.ci/{gate,workflow,workflow-steps.cmake} "$dir/.ci"
@@ -56,13 +74,129 @@ JSON
     grep -F 'Start 1: killer' <<<"$output"
 }
 
-@test "the JUnit check tells a test-tools that failed from one that passed" {
-    local verdict
-    for verdict in false true; do
-        project_of_one_test "$BATS_TEST_TMPDIR/$verdict" test-tools "$verdict"
-        cmake -S "$BATS_TEST_TMPDIR/$verdict" -B "$BATS_TEST_TMPDIR/$verdict/build" >/dev/null
-        ctest --test-dir "$BATS_TEST_TMPDIR/$verdict/build" --output-junit "$BATS_TEST_TMPDIR/$verdict.xml" || true
+@test "a workflow fails at its first step that fails, and runs no step after it" {
+    local dir="$BATS_TEST_TMPDIR/build-fails"
+    project_of_tests "$dir" passes=true
+    echo 'add_custom_target(fails ALL COMMAND false)' >>"$dir/CMakeLists.txt"
+    run "$BATS_TEST_DIRNAME/../.ci/workflow" p "$dir"
+    echo "$output"
+    [ "$status" -ne 0 ]
+    run ! grep -F 'Start 1: passes' <<<"$output"
+}
+
+@test "the JUnit check matches only the named test's failure" {
+    # the tests' verdicts | whether the report says that test-tools failed
+    local case verdicts expected dir
+    for case in 'test-tools=false other=true|0' 'test-tools=true other=true|1' 'test-tools=true other=false|1' \
+        'test-tools-2=false other=false|1'; do
+        IFS='|' read -r verdicts expected <<<"$case"
+        dir=$BATS_TEST_TMPDIR/${verdicts// /-}
+        # shellcheck disable=SC2086 # a test a word
+        project_of_tests "$dir" $verdicts
+        cmake -S "$dir" -B "$dir/build" >/dev/null
+        ctest --test-dir "$dir/build" --output-junit "$dir.xml" >/dev/null || true
+        # The report holds every test, whatever its verdict.
+        [ "$(grep -c '<testcase name=' "$dir.xml")" -eq 2 ]
+        echo "$verdicts"
+        run -"$expected" "$BATS_TEST_DIRNAME/../.ci/junit-failed" test-tools "$dir.xml"
     done
-    "$BATS_TEST_DIRNAME/../.ci/junit-failed" test-tools "$BATS_TEST_TMPDIR/false.xml"
-    run -1 "$BATS_TEST_DIRNAME/../.ci/junit-failed" test-tools "$BATS_TEST_TMPDIR/true.xml"
+}
+
+@test "a recipe is printed as written, and one that is not there fails and says so" {
+    local doc=$BATS_TEST_TMPDIR/doc.md name
+    printf '%s\n' '# A doc' '<!-- recipe: build -->' '```sh' 'cmake -S . -B build' 'cmake --build build' '```' \
+        '<!-- recipe: unfenced -->' 'text' >"$doc"
+    run --separate-stderr "$BATS_TEST_DIRNAME/../.ci/recipe" build "$doc"
+    [ "$status" -eq 0 ]
+    [ "$output" = $'cmake -S . -B build\ncmake --build build' ]
+    for name in test unfenced; do
+        run -1 --separate-stderr "$BATS_TEST_DIRNAME/../.ci/recipe" "$name" "$doc"
+        [ -z "$output" ]
+        [ "$stderr" = "no recipe <!-- recipe: $name -->" ]
+    done
+}
+
+@test "a tests/packages row whose gate is a pattern holds for every gate it matches, and only those" {
+    local dir=$BATS_TEST_TMPDIR/patterns name
+    mkdir -p "$dir/.ci" "$dir/tests"
+    cp "$BATS_TEST_DIRNAME/../.ci/gate" "$dir/.ci"
+    echo 'ci swap-demo-no-such-tool swap-demo-no-such-package workflow-*,*-made-up' >"$dir/tests/packages"
+    for name in workflow-p workflow-gcc-11 gate-made-up; do
+        run -1 --separate-stderr "$dir/.ci/gate" "$name"
+        [ "$stderr" = "gate $name: not installed: swap-demo-no-such-tool (Debian: swap-demo-no-such-package); .ci/prepare installs every package of tests/packages" ]
+    done
+    # Not matched, it goes on to look for the gate.
+    run -2 --separate-stderr "$dir/.ci/gate" workflow
+    [ "$stderr" = "no such gate: workflow" ]
+}
+
+# The gates that .ci/CMakeLists.txt declares, a name a line: the tests of a
+# tree configured as the ci preset configures it, made once for the suite.
+declared_gates() {
+    local tree=$BATS_FILE_TMPDIR/ci
+    if [ ! -f "$tree/gates" ]; then
+        cmake -S "$BATS_TEST_DIRNAME/.." -B "$tree" -DSWAP_DEMO_CI_GATES=ON -DBUILD_TESTING=OFF >"$tree.log"
+        ctest --test-dir "$tree" -N | sed -n 's/^ *Test *#[0-9]*: //p' | LC_ALL=C sort >"$tree/gates"
+    fi
+    [ -s "$tree/gates" ] || return 1
+    cat "$tree/gates"
+}
+
+# The workflow presets of CMakePresets.json, a name a line, by CMake's JSON parser.
+workflow_presets() {
+    cat >"$BATS_TEST_TMPDIR/workflows.cmake" <<'CMAKE'
+file(READ ${PRESETS} presets)
+string(JSON count LENGTH "${presets}" workflowPresets)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON name GET "${presets}" workflowPresets ${i} name)
+  message(NOTICE "${name}")
+endforeach()
+CMAKE
+    cmake -DPRESETS="$BATS_TEST_DIRNAME/../CMakePresets.json" -P "$BATS_TEST_TMPDIR/workflows.cmake" 2>&1
+}
+
+@test "every gate function of .ci/gate is declared with gate(), and every gate declared has its function or workflow preset" {
+    local declared functions workflows
+    declared=$(declared_gates)
+    functions=$(grep -oE '^gate_[A-Za-z0-9_]+\(\)' "$BATS_TEST_DIRNAME/../.ci/gate" | sed 's/^gate_//; s/()$//; s/_/-/g' |
+        LC_ALL=C sort)
+    workflows=$(workflow_presets | sed 's/^/workflow-/' | LC_ALL=C sort)
+    [ -n "$functions" ]
+    [ -n "$workflows" ]
+    local undeclared unmade
+    undeclared=$(comm -13 <(echo "$declared") <(echo "$functions"))
+    unmade=$(comm -23 <(echo "$declared") <(printf '%s\n' "$functions" "$workflows" | LC_ALL=C sort))
+    [ -z "$undeclared" ] || {
+        echo "gate functions of .ci/gate that no gate() of .ci/CMakeLists.txt declares, so they never run: $(paste -sd" " <<<"$undeclared")"
+        return 1
+    }
+    [ -z "$unmade" ] || {
+        echo "gates declared in .ci/CMakeLists.txt without a gate_ function in .ci/gate or a workflow preset: $(paste -sd" " <<<"$unmade")"
+        return 1
+    }
+}
+
+@test "every gate that a ci row of tests/packages names exists" {
+    local gates kind tool package patterns pattern gate found unknown=()
+    gates=$(printf '%s\n' "$(declared_gates)" "$(workflow_presets | sed 's/^/workflow-/')")
+    while read -r kind tool package patterns; do
+        [ "$kind" = ci ] || continue
+        IFS=, read -ra patterns <<<"$patterns"
+        [ "${#patterns[@]}" -gt 0 ] || unknown+=("(none, for $package)")
+        for pattern in "${patterns[@]}"; do
+            found=""
+            for gate in $gates; do
+                # shellcheck disable=SC2053 # the row's pattern
+                if [[ $gate == $pattern ]]; then
+                    found=yes
+                fi
+            done
+            [ -n "$found" ] || unknown+=("$pattern (for $package)")
+        done
+    done < <(grep -v '^#' "$BATS_TEST_DIRNAME/packages")
+    [ "${#unknown[@]}" -eq 0 ] || {
+        echo "tests/packages names gates that do not exist: ${unknown[*]}"
+        return 1
+    }
 }

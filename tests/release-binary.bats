@@ -3,11 +3,7 @@
 # manifest that configure wrote for its profile (cmake/profiles.cmake).
 
 load helpers
-
-# manifest KEY: that line of the tree's manifest.
-manifest() {
-    sed -n "s/^$1=//p" "$SWAP_DEMO_MANIFEST"
-}
+load properties
 
 # The directory and the command that compiled main.cpp into the program's
 # object, a line each, from the build's compile_commands.json (CMake writes
@@ -29,32 +25,6 @@ object_command() {
         /^ *"command": / { print directory "\t" value($0) }' "$SWAP_DEMO_BUILD_DIR/compile_commands.json")
 }
 
-# compile_strong DIRECTORY COMMAND OUTPUT: compiles main.cpp as COMMAND did
-# in DIRECTORY, but with the stack protector at -strong, into OUTPUT.
-compile_strong() {
-    local directory=$1 command=$2 output=$3 argument skip=""
-    cd "$directory" || return
-    eval "set -- $command"
-    local kept=()
-    for argument; do
-        if [ -n "$skip" ]; then
-            skip=""
-            continue
-        fi
-        case $argument in
-        -o | -MT | -MF) skip=yes ;;
-        -MD | -fstack-protector* | -fno-stack-protector) ;;
-        *) kept+=("$argument") ;;
-        esac
-    done
-    "${kept[@]}" -fstack-protector-strong -o "$output"
-}
-
-# The calls to __stack_chk_fail that an object's functions make.
-stack_checks() {
-    readelf -rW "$1" | grep -c -w __stack_chk_fail
-}
-
 @test "it is a position-independent executable with a stack that is not executable and no text relocations" {
     readelf -hW "$binary" | grep -E '^ *Type: +DYN '
     readelf -dW "$binary" | grep -E 'FLAGS_1.*PIE'
@@ -62,83 +32,8 @@ stack_checks() {
     run ! grep -E 'TEXTREL' <(readelf -dW "$binary")
 }
 
-# Code is kept apart from read-only data: the segment that holds the ELF
-# header is not executable, nor is anything outside the one executable
-# segment, and no 4 KiB page of the file holds both code and other bytes, as
-# it would if the code segment began where the read-only data ends.
-code_apart() {
-    readelf -lW "$binary" | tee "$BATS_TEST_TMPDIR/segments"
-    grep -E '^ *LOAD +0x0+ ' "$BATS_TEST_TMPDIR/segments" | grep -E ' R +0x'
-    [ "$(grep -cE '^ *LOAD .* R E ' "$BATS_TEST_TMPDIR/segments")" -eq 1 ]
-    awk -f "$BATS_TEST_DIRNAME/shared-pages.awk" "$BATS_TEST_TMPDIR/segments"
-}
-
 @test "code is kept apart from read-only data, in every build" {
     code_apart
-}
-
-# check_PROPERTY: the program shows PROPERTY, a word of a manifest. Each
-# linkage is one too: what the program needs at run time.
-check_static-pie() {
-    run ! grep NEEDED "$dynamic"
-    run ! grep INTERP "$segments"
-}
-check_static-runtime() {
-    grep INTERP "$segments"
-    run ! grep -E 'NEEDED.*(libstdc\+\+|libgcc_s)' "$dynamic"
-}
-check_dynamic() {
-    grep -E 'NEEDED.*libstdc\+\+' "$dynamic"
-}
-check_relro() {
-    grep -E '^ *GNU_RELRO ' "$segments"
-}
-check_now() {
-    grep -E '\(FLAGS\).*BIND_NOW' "$dynamic"
-}
-check_noexecstack() {
-    grep -E '^ *GNU_STACK .* RW  ' "$segments"
-}
-# The static program always holds glibc's __stack_chk_fail: main.cpp's own
-# object shows whether its functions were protected, each function that
-# -strong protects.
-check_stack-protector-strong() {
-    (compile_strong "$directory" "$command" "$BATS_TEST_TMPDIR/strong.o")
-    echo "calls to __stack_chk_fail: $(stack_checks "$SWAP_DEMO_OBJECT"), at -strong $(stack_checks "$BATS_TEST_TMPDIR/strong.o")"
-    [ "$(stack_checks "$BATS_TEST_TMPDIR/strong.o")" -gt 0 ]
-    [ "$(stack_checks "$SWAP_DEMO_OBJECT")" -eq "$(stack_checks "$BATS_TEST_TMPDIR/strong.o")" ]
-}
-# main.cpp has no frame large enough for stack-clash probes, nor a call that
-# fortification replaces: the command that compiled it shows them.
-check_stack-clash-protection() {
-    [[ " $command " == *" -fstack-clash-protection "* ]]
-}
-fortified_at() {
-    [ "$(grep -oE -- '-[DU] ?_FORTIFY_SOURCE(=[0-9]+)?' <<<"$command" | tail -n 1)" = "-D_FORTIFY_SOURCE=$1" ]
-    grep -qE -- ' -O[1-3s]( |$)' <<<"$command"
-}
-check_fortify-2() {
-    fortified_at 2
-}
-check_fortify-3() {
-    fortified_at 3
-}
-# The object has the CET marker; the link keeps it only where every object of
-# the C runtime has it too.
-check_cf-protection() {
-    readelf -nW "$SWAP_DEMO_OBJECT" | grep -E 'x86 feature: IBT, SHSTK'
-}
-check_separate-code() {
-    code_apart
-}
-check_packed-relocs() {
-    grep -E '\(RELR\)' "$dynamic"
-}
-# The first 40 functions of the start-up order that are in the program lie
-# within four times their summed size of each other; without the order those
-# of the static program are spread over a megabyte.
-check_startup-order() {
-    nm -S --defined-only "$binary" | perl "$BATS_TEST_DIRNAME/startup-span.pl" "$(manifest startup-order)"
 }
 
 @test "the program shows every property of its manifest" {
@@ -157,7 +52,7 @@ check_startup-order() {
     for property in "${properties[@]}"; do
         echo "property $property:"
         declare -F "check_$property" >/dev/null || {
-            echo "no check for $property: add check_$property to tests/release-binary.bats"
+            echo "no check for $property: add check_$property to tests/properties.bash"
             return 1
         }
         "check_$property"
