@@ -197,6 +197,37 @@ else
     echo "FAIL: $gatedName has $goalFaults page faults in the least of 50 runs, over the goal of $faultGoal" >&2
     verdict=1
 fi
+# The fault goal on each stand-in processor (bench/stand-in-processors), net
+# of the tunables' own cost: what a no-op tunable adds to a native run.
+# Interleaved, 5 rounds of 10 runs under each; the least of the 50.
+if [ "$(uname -m)" = x86_64 ]; then
+    declare -A leastFaults leastResident
+    mapfile -t standIns < <(grep -v '^#' "$(dirname "$0")/stand-in-processors")
+    for round in 1 2 3 4 5; do
+        for line in "${standIns[@]}"; do
+            read -r name tunable <<<"$line"
+            environment=()
+            [ "$tunable" = - ] || environment=("GLIBC_TUNABLES=$tunable")
+            read -r faults resident < <(env -i "${environment[@]}" "$work/spawn" measure 10 "$gated")
+            if ((round == 1 || faults < leastFaults[$name])); then leastFaults[$name]=$faults; fi
+            if ((round == 1 || resident < leastResident[$name])); then leastResident[$name]=$resident; fi
+        done
+    done
+    own=$((leastFaults[no-op] - leastFaults[native]))
+    for line in "${standIns[@]}"; do
+        read -r name tunable <<<"$line"
+        case $name in native | no-op) continue ;; esac
+        net=$((leastFaults[$name] - own))
+        said="$gatedName has ${leastFaults[$name]} page faults on $name, $net net of the tunables' own $own,"
+        said+=" peak resident ${leastResident[$name]} KiB (no-op ${leastResident[no-op]} KiB)"
+        if ((net <= faultGoal)); then
+            echo "pass: $said (goal: at most $faultGoal)"
+        else
+            echo "FAIL: $said, over the goal of $faultGoal" >&2
+            verdict=1
+        fi
+    done
+fi
 # Reported only: wall clock is too noisy on a shared machine to gate on.
 if awk "BEGIN { exit !($gatedWall <= $wallGoal) }"; then
     echo "goal met: wall clock $gatedWall times the least C program (goal: at most $wallGoal)"
