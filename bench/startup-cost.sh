@@ -7,9 +7,10 @@
 # more than faultGoal in the least of 50 runs (bench/README.md says them,
 # and tests/docs.bats compares).
 # Usage: bench/startup-cost.sh [SWAP-DEMO [[NAME=]OTHER-PROGRAM...]]   (default build/swap-demo)
+#        bench/startup-cost.sh --yardstick   (prints the least C program's instructions)
 set -euo pipefail
 
-callgrindLimit=0.95 faultGoal=36 wallGoal=0.80 yardstickLow=80000 yardstickHigh=150000
+callgrindLimit=0.95 faultGoal=36 wallGoal=0.80 yardstickLow=80000 yardstickHigh=150000 yardstickSlack=0.05
 # Rounds of paired runs for the wall clock, and runs of each program a round.
 rounds=7 runs=200
 (($#)) || set -- build/swap-demo
@@ -115,9 +116,21 @@ grouped() {
 }
 
 baseline=$(callgrind "$work/least")
-# The yardstick must be the least C program: Debian 12 counts 104,751 for it,
-# Debian 13 114,568; linked with libstdc++ as well it would count 1,694,298,
-# and the gate would pass anything.
+if [ "$1" = --yardstick ]; then
+    echo "$baseline"
+    exit 0
+fi
+# The yardstick must be the least C program: linked with libstdc++ as well it
+# would count 1,694,298 on Debian 12, and the gate would pass anything. Where
+# the program's tree names a toolchain whose figures are recorded
+# (bench/record-toolchain.sh), the count is within yardstickSlack of the
+# recorded one; elsewhere within yardstickLow to yardstickHigh.
+figures=$(dirname "$0")/../cmake/startup-order/$(sed -n 's/^toolchain=//p' "$(dirname "${1#*=}")/swap-demo.manifest" 2>/dev/null).figures
+if [ -f "$figures" ]; then
+    recorded=$(sed -n 's/^least-c-instructions=//p' "$figures")
+    yardstickLow=$(awk -v r="$recorded" -v s="$yardstickSlack" 'BEGIN { printf "%d", r * (1 - s) }')
+    yardstickHigh=$(awk -v r="$recorded" -v s="$yardstickSlack" 'BEGIN { printf "%d", r * (1 + s) }')
+fi
 if ((baseline < yardstickLow || baseline > yardstickHigh)); then
     echo "$0: the least C program counts $baseline instructions, outside $yardstickLow to $yardstickHigh" >&2
     exit 1
