@@ -18,8 +18,9 @@ set(routines ${symbols})
 list(FILTER routines INCLUDE REGEX "^[0-9a-f]+ i [A-Za-z_][A-Za-z0-9_]*$")
 list(TRANSFORM routines REPLACE "^[0-9a-f]+ i _*" "")
 list(REMOVE_DUPLICATES routines)
+# A C library without such routines: the recorded list alone.
 if(NOT routines)
-  message(FATAL_ERROR "swap-demo: ${LIBC} has no routine that glibc picks at run time")
+  set(routines "-")
 endif()
 # Longest first, so that the alternation takes strcasecmp_l before strcasecmp.
 set(byLength "")
