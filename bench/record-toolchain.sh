@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Records again what is kept for one toolchain: the start-up order of the
-# tree's processor, glibc and libstdc++, built and recorded until it no longer
-# changes, keeping at its end what the list had that this machine's run did
-# not touch (glibc picks its string routines by processor); then prints the figures that the man page's BUGS section and
-# bench/startup-cost.sh's yardstick keep for it, to be written in by hand.
+# Records what is kept for one toolchain (processor, glibc version, libstdc++
+# release), run on a new glibc or libstdc++, never for a new processor: the
+# start-up order, built and recorded until it no longer changes, and the
+# figures that the man page's BUGS and the start-up gate read (the address-
+# space limits of the static and the dynamic program, the least C program's
+# instructions). A file whose contents stay the same is left untouched.
 # Usage: bench/record-toolchain.sh [BUILD-DIR]   (default build, the README's tree)
 set -euo pipefail
 tree=${1:-build}
@@ -19,28 +20,52 @@ if [ -z "$key" ]; then
     exit 1
 fi
 list=$source/cmake/startup-order/$key.txt
+figures=$source/cmake/startup-order/$key.figures
+
+# keep NEW FILE: moves NEW over FILE unless both hold the same.
+keep() {
+    if cmp -s "$1" "$2"; then
+        rm "$1"
+        echo "$2: unchanged"
+    else
+        mv "$1" "$2"
+        echo "$2: recorded"
+    fi
+}
+
 # The first build lays the program out by no list, or the old one; each
 # round records from a build laid out by the last.
-for round in 1 2 3 4; do
+build() {
     cmake -S "$source" -B "$tree" >/dev/null
     cmake --build "$tree" -t swap-demo >/dev/null
+}
+for round in 1 2 3 4 5; do
+    build
     "$source/bench/record-startup-order.sh" "$tree/swap-demo" >"$tree/startup-order.new"
-    cp "$tree/startup-order.new" "$tree/startup-order.txt"
-    if [ -f "$list" ]; then
-        # awk, not grep -v, whose status is 1 where nothing is kept.
-        awk 'NR == FNR { seen[$0] = 1; next } !/^#/ && !seen[$0]' "$tree/startup-order.new" "$list" \
-            >>"$tree/startup-order.txt"
-    fi
-    if [ -f "$list" ] && cmp -s <(grep -v '^#' "$list") <(grep -v '^#' "$tree/startup-order.txt"); then
-        echo "start-up order of $key: unchanged in round $round ($list)"
+    if cmp -s "$tree/startup-order.new" "$list"; then
         break
     fi
-    mv "$tree/startup-order.txt" "$list"
-    echo "start-up order of $key: recorded in round $round"
+    if ((round == 5)); then
+        echo "$0: the start-up order of $key still changed in round $round" >&2
+        exit 1
+    fi
+    mv "$tree/startup-order.new" "$list"
 done
-cmake -S "$source" -B "$tree" >/dev/null
-cmake --build "$tree" -t swap-demo >/dev/null
-echo "for the man page's BUGS section, $key:"
-"$source/bench/address-space-limits.sh" "$tree/swap-demo"
-echo "for bench/startup-cost.sh's yardstick, the least C program's instructions and the gate:"
-"$source/bench/startup-cost.sh" "$tree/swap-demo"
+rm -f "$tree/startup-order.new"
+echo "$list: as recorded in round $round"
+
+# The dynamic program beside it, for the man page's second figures.
+dynamic=$tree/toolchain-dynamic
+cmake -S "$source" -B "$dynamic" -DSWAP_DEMO_STATIC=OFF -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$dynamic" -t swap-demo >/dev/null
+ranges() { "$source/bench/address-space-limits.sh" "$2" | sed "s/ *\$//; s/^\\([0-9]*\\) to \\([0-9]*\\) KiB: /$1=\\1 \\2 /"; }
+{
+    echo "# Figures of this toolchain that the man page's BUGS and the start-up gate read, written by bench/record-toolchain.sh."
+    echo "least-c-instructions=$("$source/bench/startup-cost.sh" --yardstick)"
+    ranges static "$tree/swap-demo"
+    # Only the first and the last: those between name the program's path.
+    ranges dynamic "$dynamic/swap-demo" | sed -n '1p;$p'
+} >"$figures.new"
+keep "$figures.new" "$figures"
+# The man page takes the figures in at configure.
+build

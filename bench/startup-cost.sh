@@ -7,9 +7,10 @@
 # more than faultGoal in the least of 50 runs (bench/README.md says them,
 # and tests/docs.bats compares).
 # Usage: bench/startup-cost.sh [SWAP-DEMO [[NAME=]OTHER-PROGRAM...]]   (default build/swap-demo)
+#        bench/startup-cost.sh --yardstick   (prints the least C program's instructions)
 set -euo pipefail
 
-callgrindLimit=0.95 faultGoal=36 wallGoal=0.80 yardstickLow=80000 yardstickHigh=150000
+callgrindLimit=0.95 faultGoal=36 wallGoal=0.80 yardstickLow=80000 yardstickHigh=150000 yardstickSlack=0.05
 # Rounds of paired runs for the wall clock, and runs of each program a round.
 rounds=7 runs=200
 (($#)) || set -- build/swap-demo
@@ -115,9 +116,21 @@ grouped() {
 }
 
 baseline=$(callgrind "$work/least")
-# The yardstick must be the least C program: Debian 12 counts 104,751 for it,
-# Debian 13 114,568; linked with libstdc++ as well it would count 1,694,298,
-# and the gate would pass anything.
+if [ "$1" = --yardstick ]; then
+    echo "$baseline"
+    exit 0
+fi
+# The yardstick must be the least C program: linked with libstdc++ as well it
+# would count 1,694,298 on Debian 12, and the gate would pass anything. Where
+# the program's tree names a toolchain whose figures are recorded
+# (bench/record-toolchain.sh), the count is within yardstickSlack of the
+# recorded one; elsewhere within yardstickLow to yardstickHigh.
+figures=$(dirname "$0")/../cmake/startup-order/$(sed -n 's/^toolchain=//p' "$(dirname "${1#*=}")/swap-demo.manifest" 2>/dev/null).figures
+if [ -f "$figures" ]; then
+    recorded=$(sed -n 's/^least-c-instructions=//p' "$figures")
+    yardstickLow=$(awk -v r="$recorded" -v s="$yardstickSlack" 'BEGIN { printf "%d", r * (1 - s) }')
+    yardstickHigh=$(awk -v r="$recorded" -v s="$yardstickSlack" 'BEGIN { printf "%d", r * (1 + s) }')
+fi
 if ((baseline < yardstickLow || baseline > yardstickHigh)); then
     echo "$0: the least C program counts $baseline instructions, outside $yardstickLow to $yardstickHigh" >&2
     exit 1
@@ -196,6 +209,37 @@ if ((goalFaults <= faultGoal)); then
 else
     echo "FAIL: $gatedName has $goalFaults page faults in the least of 50 runs, over the goal of $faultGoal" >&2
     verdict=1
+fi
+# The fault goal on each stand-in processor (bench/stand-in-processors), net
+# of the tunables' own cost: what a no-op tunable adds to a native run.
+# Interleaved, 5 rounds of 10 runs under each; the least of the 50.
+if [ "$(uname -m)" = x86_64 ]; then
+    declare -A leastFaults leastResident
+    mapfile -t standIns < <(grep -v '^#' "$(dirname "$0")/stand-in-processors")
+    for round in 1 2 3 4 5; do
+        for line in "${standIns[@]}"; do
+            read -r name tunable <<<"$line"
+            environment=()
+            [ "$tunable" = - ] || environment=("GLIBC_TUNABLES=$tunable")
+            read -r faults resident < <(env -i "${environment[@]}" "$work/spawn" measure 10 "$gated")
+            if ((round == 1 || faults < leastFaults[$name])); then leastFaults[$name]=$faults; fi
+            if ((round == 1 || resident < leastResident[$name])); then leastResident[$name]=$resident; fi
+        done
+    done
+    own=$((leastFaults[no-op] - leastFaults[native]))
+    for line in "${standIns[@]}"; do
+        read -r name tunable <<<"$line"
+        case $name in native | no-op) continue ;; esac
+        net=$((leastFaults[$name] - own))
+        said="$gatedName has ${leastFaults[$name]} page faults on $name, $net net of the tunables' own $own,"
+        said+=" peak resident ${leastResident[$name]} KiB (no-op ${leastResident[no-op]} KiB)"
+        if ((net <= faultGoal)); then
+            echo "pass: $said (goal: at most $faultGoal)"
+        else
+            echo "FAIL: $said, over the goal of $faultGoal" >&2
+            verdict=1
+        fi
+    done
 fi
 # Reported only: wall clock is too noisy on a shared machine to gate on.
 if awk "BEGIN { exit !($gatedWall <= $wallGoal) }"; then

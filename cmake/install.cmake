@@ -44,6 +44,36 @@ math(EXPR word "${afterSpaces} - 1")
 list(GET spaceWords ${word} SWAP_DEMO_AFTER_SPACES)
 string(REPLACE "\\" "\\e" output "${output}")
 string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" SWAP_DEMO_EXAMPLE_OUTPUT "${output}")
+# The address-space limits of BUGS, from the figures that
+# bench/record-toolchain.sh recorded for each toolchain:
+# SWAP_DEMO_<TOOLCHAIN>_<LINKAGE>_<RANGE>_FIRST and _LAST, in KiB.
+file(GLOB figureFiles ${PROJECT_SOURCE_DIR}/cmake/startup-order/*.figures)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${figureFiles})
+foreach(figures IN LISTS figureFiles)
+  get_filename_component(key ${figures} NAME_WLE)
+  string(MAKE_C_IDENTIFIER "${key}" key)
+  string(TOUPPER "${key}" key)
+  file(STRINGS ${figures} ranges REGEX "^(static|dynamic)=")
+  set(range_static 0)
+  set(range_dynamic 0)
+  foreach(line IN LISTS ranges)
+    string(REGEX MATCH "^([a-z]+)=([0-9]+) ([0-9]+) " line "${line}")
+    string(TOUPPER ${CMAKE_MATCH_1} linkage)
+    math(EXPR range_${CMAKE_MATCH_1} "${range_${CMAKE_MATCH_1}} + 1")
+    set(SWAP_DEMO_${key}_${linkage}_${range_${CMAKE_MATCH_1}}_FIRST ${CMAKE_MATCH_2})
+    set(SWAP_DEMO_${key}_${linkage}_${range_${CMAKE_MATCH_1}}_LAST ${CMAKE_MATCH_3})
+  endforeach()
+endforeach()
+# A figure that the page names and no recording holds would leave a gap.
+file(READ ${PROJECT_SOURCE_DIR}/doc/swap-demo.1.in page)
+string(REGEX MATCHALL "@SWAP_DEMO_[A-Z0-9_]+_(STATIC|DYNAMIC)_[0-9]+_(FIRST|LAST)@" named "${page}")
+foreach(figure IN LISTS named)
+  string(REPLACE "@" "" figure "${figure}")
+  if(NOT DEFINED ${figure})
+    message(FATAL_ERROR " swap-demo: doc/swap-demo.1.in names ${figure}, which no cmake/startup-order/*.figures holds;"
+                        " bench/record-toolchain.sh records the figures")
+  endif()
+endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/doc/swap-demo.1.in ${PROJECT_BINARY_DIR}/swap-demo.1 @ONLY)
 
 # The copyright file is Debian's, of the sources; a static build also carries

@@ -213,10 +213,21 @@ if(NOT SWAP_DEMO_PROFILE STREQUAL "distribution")
     part(gnu-ld LINK LINKER:-z,pack-relative-relocs PROPERTIES packed-relocs)
   endif()
 endif()
+# The program is linked by the recorded list with the variants of the C
+# library's routines added (cmake/startup-variants.cmake), made at build time.
+set(SWAP_DEMO_STARTUP_ORDER_LINKED "")
 if(SWAP_DEMO_STARTUP_ORDER)
-  part(startup-order LINK LINKER:--symbol-ordering-file=${SWAP_DEMO_STARTUP_ORDER} LINKER:--no-warn-symbol-ordering
+  set(SWAP_DEMO_STARTUP_ORDER_LINKED ${PROJECT_BINARY_DIR}/swap-demo.startup-order)
+  add_custom_command(OUTPUT ${SWAP_DEMO_STARTUP_ORDER_LINKED}
+                     COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBC=${runtime_libc.a} -DLIST=${SWAP_DEMO_STARTUP_ORDER}
+                             -DOUTPUT=${SWAP_DEMO_STARTUP_ORDER_LINKED} -P ${CMAKE_CURRENT_LIST_DIR}/startup-variants.cmake
+                     DEPENDS ${SWAP_DEMO_STARTUP_ORDER} ${runtime_libc.a} ${CMAKE_CURRENT_LIST_DIR}/startup-variants.cmake
+                     COMMENT "Adding the C library's routine variants to the start-up order" VERBATIM)
+  add_custom_target(swap-demo-startup-order DEPENDS ${SWAP_DEMO_STARTUP_ORDER_LINKED})
+  add_dependencies(swap-demo swap-demo-startup-order)
+  part(startup-order LINK LINKER:--symbol-ordering-file=${SWAP_DEMO_STARTUP_ORDER_LINKED} LINKER:--no-warn-symbol-ordering
        PROPERTIES startup-order)
-  set_property(TARGET swap-demo APPEND PROPERTY LINK_DEPENDS ${SWAP_DEMO_STARTUP_ORDER})
+  set_property(TARGET swap-demo APPEND PROPERTY LINK_DEPENDS ${SWAP_DEMO_STARTUP_ORDER_LINKED})
 endif()
 
 # The manifest of this tree, which tests/release-binary.bats reads through
@@ -224,7 +235,7 @@ endif()
 list(JOIN SWAP_DEMO_PARTS " " parts)
 list(JOIN SWAP_DEMO_MANIFEST " " properties)
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/swap-demo.manifest
-     CONTENT "profile=${SWAP_DEMO_PROFILE}\nparts=${parts}\nproperties=${properties}\ntoolchain=${SWAP_DEMO_TOOLCHAIN}\nstartup-order=${SWAP_DEMO_STARTUP_ORDER}\n")
+     CONTENT "profile=${SWAP_DEMO_PROFILE}\nparts=${parts}\nproperties=${properties}\ntoolchain=${SWAP_DEMO_TOOLCHAIN}\nstartup-order=${SWAP_DEMO_STARTUP_ORDER}\nstartup-order-linked=${SWAP_DEMO_STARTUP_ORDER_LINKED}\n")
 # One line says it all: the parts, why a static PIE was not linked, and the
 # start-up order's toolchain, or that none is recorded for it.
 set(note "")

@@ -133,3 +133,36 @@ on_a_full_device() { "$SWAP_DEMO" >/dev/full; }
     sed -n '/^\.SH EXIT STATUS/,/^\.SH /{/^\.B [0-9]/s/^\.B //p;}' "$top/doc/swap-demo.1.in" >"$BATS_TEST_TMPDIR/listed"
     printf '%s\n' 0 "$failure" | diff - "$BATS_TEST_TMPDIR/listed"
 }
+
+@test "the man page's address-space limits are those recorded for each toolchain, range by range" {
+    local top="$BATS_TEST_DIRNAME/.." page="$BATS_TEST_DIRNAME/../doc/swap-demo.1.in" figures key linkage n
+    local first last outcome message
+    for figures in "$top"/cmake/startup-order/*.figures; do
+        key=$(basename "$figures" .figures)
+        key=${key//[^A-Za-z0-9]/_}
+        key=${key^^}
+        for linkage in STATIC DYNAMIC; do
+            n=0
+            while read -r first last outcome; do
+                n=$((n + 1))
+                grep -qE "@SWAP_DEMO_${key}_${linkage}_${n}_(FIRST|LAST)@" "$page" || {
+                    echo "the man page names neither end of range $n of $figures: $first to $last KiB, $outcome"
+                    return 1
+                }
+                # A message is shown as recorded, up to the 80 bytes recorded.
+                if [[ $outcome == "exits with status "*": "* ]]; then
+                    message=${outcome#exits with status *: }
+                    joined "$page" | grep -qF -- "${message//-/\\-}" || {
+                        echo "the man page does not show the message of range $n of $figures: $message"
+                        return 1
+                    }
+                fi
+            done < <(sed -n "s/^${linkage,,}=//p" "$figures")
+            ((n > 0))
+            if grep -qE "@SWAP_DEMO_${key}_${linkage}_$((n + 1))_(FIRST|LAST)@" "$page"; then
+                echo "the man page names range $((n + 1)) of $figures, which has $n"
+                return 1
+            fi
+        done
+    done
+}
