@@ -78,6 +78,30 @@ load helpers
     grep -E 'The second label has [a-z]+ spaces? after its colon, so that the values' "$SWAP_DEMO_MANPAGE"
 }
 
+@test "it says how the program is linked, with the address-space limits measured for that linkage" {
+    local linkage linked other figures recorded
+    # What the program is, as its own headers say.
+    readelf -lWd "$binary" >"$BATS_TEST_TMPDIR/headers"
+    if ! grep -q 'Requesting program interpreter' "$BATS_TEST_TMPDIR/headers"; then
+        linkage=static-pie linked=statically other=dynamically
+    elif grep -q 'Shared library: \[libstdc++' "$BATS_TEST_TMPDIR/headers"; then
+        linkage=dynamic linked=dynamically other=statically
+    else
+        linkage=static-runtime linked=dynamically other=statically
+    fi
+    echo "the program is $linkage"
+    MANWIDTH=80 man -l "$SWAP_DEMO_MANPAGE" | tr -s ' \n' '  ' >"$BATS_TEST_TMPDIR/page"
+    grep -F "This build is $linked linked" "$BATS_TEST_TMPDIR/page" >/dev/null
+    run ! grep -F "$other linked" "$BATS_TEST_TMPDIR/page"
+    # Its BUGS has the figures of that linkage, in their order.
+    figures=$(sed -n '/^\.SH BUGS/,/^\.SH /p' "$SWAP_DEMO_MANPAGE" | grep -oE '[0-9]+ KiB' | tr '\n' ' ')
+    recorded=$(grep -oE '[0-9]+ KiB' "$BATS_TEST_DIRNAME/../doc/limits-$linkage.roff" | tr '\n' ' ')
+    echo "BUGS: $figures"
+    echo "doc/limits-$linkage.roff: $recorded"
+    [ -n "$recorded" ]
+    [[ " $figures" == *" $recorded"* ]]
+}
+
 @test "the tests above fail when mandoc, groff or man fails, or man prints nothing" {
     # tool | what the stand-in does | the test that must then fail
     local fake="$BATS_TEST_TMPDIR/fake" case tool does test
