@@ -1,7 +1,7 @@
 #!/usr/bin/env bats
-# The man page as the build makes it: clean for mandoc and groff, and
-# readable in a terminal of 60 to 90 columns, with unbroken words and no
-# stretched lines from 35. Each tool must also succeed: a tool that fails
+# The man page as the build makes it: clean for mandoc and groff, true to
+# how the program is linked, and readable in a terminal of 60 to 90 columns,
+# with unbroken words and no stretched lines from 35. Each tool must also succeed: a tool that fails
 # prints nothing to find fault with.
 
 load helpers
