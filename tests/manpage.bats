@@ -94,8 +94,9 @@ load helpers
     grep -F "This build is $linked linked" "$BATS_TEST_TMPDIR/page" >/dev/null
     run ! grep -F "$other linked" "$BATS_TEST_TMPDIR/page"
     # Its BUGS has the figures of that linkage, in their order.
-    figures=$(sed -n '/^\.SH BUGS/,/^\.SH /p' "$SWAP_DEMO_MANPAGE" | grep -oE '[0-9]+ KiB' | tr '\n' ' ')
-    recorded=$(grep -oE '[0-9]+ KiB' "$BATS_TEST_DIRNAME/../doc/limits-$linkage.roff" | tr '\n' ' ')
+    kib() { tr -s ' \n' '  ' | grep -oE '[0-9]+ (to [0-9]+ )?KiB' | tr '\n' ' '; }
+    figures=$(sed -n '/^\.SH BUGS/,/^\.SH /p' "$SWAP_DEMO_MANPAGE" | kib)
+    recorded=$(kib <"$BATS_TEST_DIRNAME/../doc/limits-$linkage.roff")
     echo "BUGS: $figures"
     echo "doc/limits-$linkage.roff: $recorded"
     [ -n "$recorded" ]
