@@ -33,9 +33,10 @@ load helpers
             bad=1
             ;;
         esac
-    # The source tree's own files: those at the top and in its directories,
-    # not build trees or a debian/ laid in for packaging.
-    done < <(cd "$top" && find . -maxdepth 1 -type f -print0 && find .ci bench cmake doc packaging tests -type f -print0)
+    # The source tree's own files: those at the top (a git worktree's .git
+    # is a file, and not one of them) and in its directories, not build
+    # trees or a debian/ laid in for packaging.
+    done < <(cd "$top" && find . -maxdepth 1 -type f ! -name .git -print0 && find .ci bench cmake doc packaging tests -type f -print0)
     ((bad == 0))
 }
 
