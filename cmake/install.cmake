@@ -27,7 +27,7 @@ string(TIMESTAMP SWAP_DEMO_DATE "%Y-%m-%d" UTC)
 file(READ ${PROJECT_SOURCE_DIR}/tests/expected-output output)
 # Files read here, and not by configure_file: a change to one configures again.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/expected-output
-                                                               ${PROJECT_SOURCE_DIR}/packaging/debian/control)
+                                                               ${SWAP_DEMO_DEBIAN_DIR}/control)
 string(REGEX REPLACE "\n$" "" output "${output}")
 # What the page says of the lines (the tests check that it holds): the bytes
 # of each, with its newline; and how many spaces end the second label, which
@@ -64,16 +64,41 @@ foreach(figures IN LISTS figureFiles)
     set(SWAP_DEMO_${key}_${linkage}_${range_${CMAKE_MATCH_1}}_LAST ${CMAKE_MATCH_3})
   endforeach()
 endforeach()
-# A figure that the page names and no recording holds would leave a gap.
-file(READ ${PROJECT_SOURCE_DIR}/doc/swap-demo.1.in page)
-string(REGEX MATCHALL "@SWAP_DEMO_[A-Z0-9_]+_(STATIC|DYNAMIC)_[0-9]+_(FIRST|LAST)@" named "${page}")
-foreach(figure IN LISTS named)
-  string(REPLACE "@" "" figure "${figure}")
-  if(NOT DEFINED ${figure})
-    message(FATAL_ERROR " swap-demo: doc/swap-demo.1.in names ${figure}, which no cmake/startup-order/*.figures holds;"
-                        " bench/record-toolchain.sh records the figures")
-  endif()
+# A figure that a page of limits names and no recording holds would leave a gap.
+file(GLOB limitPages RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/doc/limits-*.roff)
+foreach(limitPage IN LISTS limitPages)
+  file(READ ${PROJECT_SOURCE_DIR}/${limitPage} page)
+  string(REGEX MATCHALL "@SWAP_DEMO_[A-Z0-9_]+_(STATIC|DYNAMIC)_[0-9]+_(FIRST|LAST)@" named "${page}")
+  foreach(figure IN LISTS named)
+    string(REPLACE "@" "" figure "${figure}")
+    if(NOT DEFINED ${figure})
+      message(FATAL_ERROR " swap-demo: ${limitPage} names ${figure}, which no cmake/startup-order/*.figures holds;"
+                          " bench/record-toolchain.sh records the figures")
+    endif()
+  endforeach()
 endforeach()
+# What the page says of this build's linkage: whether the dynamic loader
+# starts it, and the address-space limits measured for that linkage, kept in
+# doc/limits-<linkage>.roff after its first line, with the figures above.
+if(SWAP_DEMO_LINKAGE STREQUAL "static-pie")
+  set(SWAP_DEMO_LINKED [[This build is statically linked: it has no dynamic loader, and the
+loader's variables, such as
+.BR LD_PRELOAD ,
+bring nothing into it.]])
+else()
+  set(SWAP_DEMO_LINKED [[This build is dynamically linked: the dynamic loader starts it, and reads
+variables of its own, such as
+.B LD_PRELOAD
+and
+.BR LD_LIBRARY_PATH :
+a library that they bring in runs in the process, and what it writes
+goes out beside the two lines.]])
+endif()
+set(limits ${PROJECT_SOURCE_DIR}/doc/limits-${SWAP_DEMO_LINKAGE}.roff)
+file(READ ${limits} SWAP_DEMO_ADDRESS_SPACE_LIMITS)
+string(REGEX REPLACE "^[^\n]*\n(.*)\n$" "\\1" SWAP_DEMO_ADDRESS_SPACE_LIMITS "${SWAP_DEMO_ADDRESS_SPACE_LIMITS}")
+string(CONFIGURE "${SWAP_DEMO_ADDRESS_SPACE_LIMITS}" SWAP_DEMO_ADDRESS_SPACE_LIMITS @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${limits})
 configure_file(${PROJECT_SOURCE_DIR}/doc/swap-demo.1.in ${PROJECT_BINARY_DIR}/swap-demo.1 @ONLY)
 
 # The copyright file is Debian's, of the sources; a static build also carries
@@ -99,9 +124,9 @@ list(JOIN SWAP_DEMO_RUNTIME_FILES "|" runtimeFiles)
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/copyright
   COMMAND ${CMAKE_COMMAND} -DLINKAGE=${SWAP_DEMO_LINKAGE} "-DRUNTIME_FILES=${runtimeFiles}"
-          -DSOURCE=${PROJECT_SOURCE_DIR}/packaging/debian/copyright -DOUTPUT=${PROJECT_BINARY_DIR}/copyright -P
+          -DSOURCE=${SWAP_DEMO_DEBIAN_DIR}/copyright -DOUTPUT=${PROJECT_BINARY_DIR}/copyright -P
           ${PROJECT_SOURCE_DIR}/packaging/copyright.cmake
-  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${PROJECT_SOURCE_DIR}/packaging/copyright.cmake
+  DEPENDS ${SWAP_DEMO_DEBIAN_DIR}/copyright ${PROJECT_SOURCE_DIR}/packaging/copyright.cmake
           ${PROJECT_SOURCE_DIR}/packaging/runtime-sources.cmake
   VERBATIM)
 

@@ -70,33 +70,38 @@ load helpers
     diff "$BATS_TEST_TMPDIR/declared" "$BATS_TEST_TMPDIR/documented"
 }
 
-@test "Debian's Build-Depends have every package that building and testing need, the tests' under <!nocheck>" {
-    local packages="$BATS_TEST_DIRNAME/packages" control="$BATS_TEST_DIRNAME/../packaging/debian/control"
+@test "Debian's Build-Depends have every package that building and testing what it builds need, the tests' under <!nocheck>, and no other" {
+    local packages="$BATS_TEST_DIRNAME/packages" control="$SWAP_DEMO_DEBIAN_DIR/control"
     # A buildd installs build-essential (g++, make, dpkg-dev) itself;
-    # debhelper depends on man-db, which depends on groff-base, and on file. The
-    # distribution build does not link with lld; only a test of configure
-    # needs it.
-    local -A implied=([g++]=1 [make]=1 [dpkg-dev]=1 [man-db]=1 [groff-base]=1 [file]=1) testOnly=([lld]=1)
+    # debhelper depends on man-db, which depends on groff-base, and on file.
+    # The distribution build does not link with lld; only upstream's suites,
+    # which Debian's build leaves out, need it.
+    local -A implied=([g++]=1 [make]=1 [dpkg-dev]=1 [man-db]=1 [groff-base]=1 [file]=1) upstreamOnly=([lld]=1)
     sed -n '/^Build-Depends:/,/^[A-Z]/p' "$control" | sed '$d; s/^Build-Depends://' | tr ',' '\n' |
         sed 's/^ *//; s/ *$//; /^$/d' >"$BATS_TEST_TMPDIR/build-depends"
     cat "$BATS_TEST_TMPDIR/build-depends"
-    local kind package missing=0
+    local kind package wrong=0
+    : >"$BATS_TEST_TMPDIR/wanted"
     while read -r kind _ package _; do
-        [ -z "${implied[$package]:-}" ] || continue
+        [ -z "${implied[$package]:-}" ] && [ -z "${upstreamOnly[$package]:-}" ] || continue
         case $kind in
-        build) if [ -n "${testOnly[$package]:-}" ]; then
-            grep -qxF "$package <!nocheck>" "$BATS_TEST_TMPDIR/build-depends"
-        else
-            grep -qxE "$package( \(.*\))?" "$BATS_TEST_TMPDIR/build-depends"
-        fi ;;
+        build) grep -qxE "$package( \(.*\))?" "$BATS_TEST_TMPDIR/build-depends" ;;
         test | dynamic) grep -qxF "$package <!nocheck>" "$BATS_TEST_TMPDIR/build-depends" ;;
         *) continue ;;
         esac || {
             echo "not in Build-Depends as $kind: $package"
-            missing=1
+            wrong=1
         }
+        echo "$package" >>"$BATS_TEST_TMPDIR/wanted"
     done < <(grep -v '^#' "$packages")
-    ((missing == 0))
+    # And nothing that those rows do not ask for, but debhelper itself.
+    while read -r package _; do
+        [ "$package" = debhelper-compat ] || grep -qxF "$package" "$BATS_TEST_TMPDIR/wanted" || {
+            echo "in Build-Depends, but needed by nothing that Debian's build runs: $package"
+            wrong=1
+        }
+    done <"$BATS_TEST_TMPDIR/build-depends"
+    ((wrong == 0))
 }
 
 # joined FILE: the file's lines joined by single spaces, so that a phrase
@@ -135,13 +140,16 @@ on_a_full_device() { "$SWAP_DEMO" >/dev/full; }
 }
 
 @test "the man page's address-space limits are those recorded for each toolchain, range by range" {
-    local top="$BATS_TEST_DIRNAME/.." page="$BATS_TEST_DIRNAME/../doc/swap-demo.1.in" figures key linkage n
+    local top="$BATS_TEST_DIRNAME/.." page figures key linkage n
     local first last outcome message
+    # The page of limits that each kind of build shows.
+    local -A pages=([STATIC]=$top/doc/limits-static-pie.roff [DYNAMIC]=$top/doc/limits-dynamic.roff)
     for figures in "$top"/cmake/startup-order/*.figures; do
         key=$(basename "$figures" .figures)
         key=${key//[^A-Za-z0-9]/_}
         key=${key^^}
         for linkage in STATIC DYNAMIC; do
+            page=${pages[$linkage]}
             n=0
             while read -r first last outcome; do
                 n=$((n + 1))

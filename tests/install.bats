@@ -37,9 +37,33 @@ expect_installed() {
     run ! grep -w '\.symtab' <(readelf -SW "$tree/bin/swap-demo")
 }
 
+# program_version DEBIAN-VERSION: the program's version in it, as the autopkgtest takes it.
+program_version() {
+    sh "$SWAP_DEMO_DEBIAN_DIR/tests/program-version" "$1"
+}
+
 @test "the changelogs' top entries are of the version that the build has, Debian's with a revision" {
+    local debianVersion
     head -n 1 "$BATS_TEST_DIRNAME/../packaging/changelog" | grep -E "^swap-demo \($SWAP_DEMO_VERSION\) "
-    head -n 1 "$BATS_TEST_DIRNAME/../packaging/debian/changelog" | grep -E "^swap-demo \($SWAP_DEMO_VERSION-[0-9]+\) "
+    # The debian/ that is built: a revision made there is what is checked.
+    debianVersion=$(sed -n '1s/^swap-demo (\([^)]*\)) .*/\1/p' "$SWAP_DEMO_DEBIAN_DIR/changelog")
+    echo "$SWAP_DEMO_DEBIAN_DIR/changelog: $debianVersion"
+    [[ $debianVersion == *-* ]]
+    [ "$(program_version "$debianVersion")" = "$SWAP_DEMO_VERSION" ]
+}
+
+@test "the autopkgtest takes the program's version from a Debian version without its epoch, revision or repack" {
+    local case debian expected
+    # Debian version | the program's version in it; a hyphen before the
+    # revision is the upstream version's own.
+    for case in 1.0.0-1 1:1.0.0-1 1.0.0+ds-1 2:1.0.0+dfsg1-0.1 1.0.0~rc1-1 1.0.0 '1.0.0-rc-2|1.0.0-rc'; do
+        IFS='|' read -r debian expected <<<"$case"
+        expected=${expected:-1.0.0}
+        echo "$debian: $(program_version "$debian")"
+        [ "$(program_version "$debian")" = "$expected" ]
+    done
+    run program_version 1:-1
+    [ "$status" -ne 0 ]
 }
 
 @test "directories are 0755 and files 0644 or 0755 under umask 022, 002 and 077" {
@@ -65,10 +89,10 @@ expect_installed() {
     dynamic) [ "$glibc $gcc" = "no no" ] ;;
     *) return 1 ;;
     esac
-    # The sources' own licence, whole: the text of its License paragraph,
-    # unfolded, is LICENSE.
-    awk '/^License: Expat$/ { inside = 1; next } inside && !/^ / { exit }
-        inside { line = substr($0, 2); print line == "." ? "" : line }' "$copyright" |
+    # The sources' own licence, whole: the text of its stand-alone License
+    # paragraph, unfolded, is LICENSE.
+    awk 'previous == "" && /^License: Expat$/ { inside = 1; next } inside && !/^ / { exit }
+        inside { line = substr($0, 2); print line == "." ? "" : line } { previous = $0 }' "$copyright" |
         cmp "$BATS_TEST_DIRNAME/../LICENSE" -
 }
 
