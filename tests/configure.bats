@@ -16,10 +16,13 @@ configure() {
 }
 cxx=$(command -v c++)
 
-# copy_sources DIR: the sources, without build trees or git, in a new DIR.
+# copy_sources DIR: the sources, without build trees or git, in a new DIR
+# that the test may write, and bats remove, as any user: the sources may be
+# read-only, as the source release's are.
 copy_sources() {
     mkdir "$1"
     tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$1" -xf -
+    chmod -R u+w "$1"
 }
 
 @test "a tree configured without ld.lld on PATH fails in one line; once it is there, it links what a fresh tree links" {
