@@ -17,6 +17,23 @@ gate=$BATS_TEST_DIRNAME/../.ci/gate
     done
 }
 
+@test "a gate that needs root, run by another user, says so and why in one line before anything else" {
+    # As root, the gates run as nobody, who must reach them.
+    local as=()
+    if ((EUID == 0)); then
+        setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$gate" ||
+            skip "nobody cannot reach $gate"
+        as=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/nonexistent)
+    fi
+    for name in debian-package reproducible-packages uninstall-as-user debian-buildd; do
+        run -1 --separate-stderr "${as[@]}" "$gate" "$name"
+        echo "$stderr"
+        [ "${#stderr_lines[@]}" -eq 1 ]
+        [[ $stderr == "gate $name: needs root: "?* ]]
+        [ -z "$output" ]
+    done
+}
+
 @test "a gate of no such name fails and says so" {
     run -2 --separate-stderr "$gate" no-such-gate
     [ "$stderr" = "no such gate: no-such-gate" ]
