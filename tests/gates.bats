@@ -8,7 +8,7 @@ gate=$BATS_TEST_DIRNAME/../.ci/gate
 
 @test "a gate without a tool that tests/packages names for it fails in one line with the package" {
     # gate | a tool it needs | the tool's package
-    for case in 'swap-picture|gnuplot|gnuplot-nox' 'workflow-lint|shellcheck|shellcheck' 'debian-buildd|mmdebstrap|mmdebstrap'; do
+    for case in 'swap-picture|gnuplot|gnuplot-nox' 'workflow-lint|shellcheck|shellcheck' 'packages|lintian|lintian'; do
         IFS='|' read -r name tool package <<<"$case"
         PATH=$(path_without "$tool") run -1 --separate-stderr "$gate" "$name"
         echo "$stderr"
