@@ -34,8 +34,8 @@ load helpers
             ;;
         esac
     # The source tree's own files: those at the top and in its directories,
-    # not build trees or a debian/ laid in for packaging.
-    done < <(cd "$top" && find . -maxdepth 1 -type f -print0 && find .ci bench cmake doc packaging tests -type f -print0)
+    # not build trees, a git worktree's .git file or a debian/ laid in for packaging.
+    done < <(cd "$top" && find . -maxdepth 1 -type f ! -name .git -print0 && find .ci bench cmake doc packaging tests -type f -print0)
     ((bad == 0))
 }
 
