@@ -34,6 +34,18 @@ gate=$BATS_TEST_DIRNAME/../.ci/gate
     done
 }
 
+@test "readme-build names each option of its tree that is not the README's default, before it builds" {
+    local copy="$BATS_TEST_TMPDIR/copy"
+    mkdir "$copy"
+    tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
+    chmod -R u+w "$copy"
+    "$CMAKE_COMMAND" -S "$copy" -B "$copy/build/ci/readme" -DSWAP_DEMO_STATIC=OFF -DBUILD_TESTING=OFF >/dev/null
+    run -1 --separate-stderr "$copy/.ci/gate" readme-build
+    echo "$stderr"
+    [ "$stderr" = "gate readme-build: build/ci/readme is configured with SWAP_DEMO_STATIC=OFF (the README's default: ON); remove build/ci/readme to start afresh" ]
+    [ ! -e "$copy/build/ci/readme/swap-demo" ]
+}
+
 @test "a gate of no such name fails and says so" {
     run -2 --separate-stderr "$gate" no-such-gate
     [ "$stderr" = "no such gate: no-such-gate" ]
