@@ -16,10 +16,13 @@ configure() {
 }
 cxx=$(command -v c++)
 
-# copy_sources DIR: the sources, without build trees or git, in a new DIR.
+# copy_sources DIR: the sources, without build trees or git, in a new DIR
+# that the test may write, and bats remove, as any user: the sources may be
+# read-only, as the source release's are.
 copy_sources() {
     mkdir "$1"
     tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$1" -xf -
+    chmod -R u+w "$1"
 }
 
 @test "a tree configured without ld.lld on PATH fails in one line; once it is there, it links what a fresh tree links" {
@@ -80,11 +83,19 @@ copy_sources() {
         "$BATS_TEST_TMPDIR/tree.log" <(echo "$output")
 }
 
-@test "a misspelt option fails configure, and a configure without it passes" {
-    run configure "$BATS_TEST_TMPDIR/tree" -DSWAP_DEMO_STATIK=OFF
-    [ "$status" -ne 0 ]
-    grep -F "swap-demo: no such option: SWAP_DEMO_STATIK" "$BATS_TEST_TMPDIR/tree.log" <(echo "$output")
-    configure "$BATS_TEST_TMPDIR/tree"
+@test "a misspelt option or sanitizer fails configure in one line, and the tree spelt right configures" {
+    local tree="$BATS_TEST_TMPDIR/tree" case wrong line right
+    # the misspelt argument | the line | the argument spelt right
+    for case in '-DSWAP_DEMO_STATIK=OFF|swap-demo: no such option: SWAP_DEMO_STATIK|-DSWAP_DEMO_STATIC=OFF' \
+        "-DSWAP_DEMO_SANITIZERS=undefined,adress|swap-demo: SWAP_DEMO_SANITIZERS: $cxx does not know the sanitizer adress|-DSWAP_DEMO_SANITIZERS=undefined,address"; do
+        IFS='|' read -r wrong line right <<<"$case"
+        rm -rf "$tree"
+        run configure "$tree" "$wrong"
+        echo "$output"
+        [ "$status" -ne 0 ]
+        grep -F "   $line" "$tree.log" <(echo "$output")
+        configure "$tree" "$right"
+    done
 }
 
 @test "a part or a property declared twice, or a part without a property, fails configure in one line" {
@@ -104,12 +115,12 @@ copy_sources() {
     done
 }
 
-@test "a test tool removed since the last configure fails the tests in test-tools" {
-    # The sources with one more test tool, which is there at first.
+@test "a test tool removed since the last configure fails the tests in test-tools alone; the suite that needs it says so" {
+    # The sources with one more test tool, for the output suite, which is there at first.
     local copy="$BATS_TEST_TMPDIR/copy" bin="$BATS_TEST_TMPDIR/tools"
     mkdir "$bin"
     copy_sources "$copy"
-    echo "test swap-demo-made-up-tool swap-demo-made-up-package" >>"$copy/tests/packages"
+    echo "test swap-demo-made-up-tool swap-demo-made-up-package output" >>"$copy/tests/packages"
     printf '#!/bin/sh\n' >"$bin/swap-demo-made-up-tool"
     chmod +x "$bin/swap-demo-made-up-tool"
     PATH=$bin:$PATH "$CMAKE_COMMAND" -S "$copy" -B "$copy/build" -DCMAKE_CXX_COMPILER="$cxx" >"$copy.log"
@@ -117,9 +128,13 @@ copy_sources() {
     rm "$bin/swap-demo-made-up-tool"
     PATH=$bin:$PATH "$CMAKE_COMMAND" -S "$copy" -B "$copy/build" >"$copy.log"
     grep -F -- '-- swap-demo: missing test tools: swap-demo-made-up-tool (Debian: swap-demo-made-up-package)' "$copy.log"
-    run -8 ctest --test-dir "$copy/build" -R '^test-tools$' --output-on-failure --no-tests=error
+    # The output suite does not run (the tree is not even built): it is skipped, and says why.
+    run -8 ctest --test-dir "$copy/build" -R '^(test-tools|output)$' --output-on-failure --no-tests=error \
+        --output-junit "$copy.xml"
     echo "$output"
     grep -F 'missing test tools: swap-demo-made-up-tool' <<<"$output"
+    grep -E '^ *[0-9/]+ Test +#[0-9]+: output [.]+ *[*]+Skipped' <<<"$output"
+    grep -Fx 'output: needs swap-demo-made-up-tool, which test-tools names' "$copy/build/Testing/Temporary/LastTest.log"
 }
 
 @test "a distribution's build compiles with the caller's CXXFLAGS, and no build type's" {

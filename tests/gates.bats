@@ -12,7 +12,7 @@ gate=$BATS_TEST_DIRNAME/../.ci/gate
 
 @test "a gate without a tool that tests/packages names for it fails in one line with the package" {
     # gate | a tool it needs | the tool's package
-    for case in 'swap-picture|gnuplot|gnuplot-nox' 'workflow-lint|shellcheck|shellcheck' 'debian-buildd|mmdebstrap|mmdebstrap'; do
+    for case in 'swap-picture|gnuplot|gnuplot-nox' 'workflow-lint|shellcheck|shellcheck' 'packages|lintian|lintian'; do
         IFS='|' read -r name tool package <<<"$case"
         PATH=$(path_without "$tool") run -1 --separate-stderr "$gate" "$name"
         echo "$stderr"
@@ -29,6 +29,35 @@ gate=$BATS_TEST_DIRNAME/../.ci/gate
     PATH=$(path_without git) run -127 --separate-stderr "$dir/.ci/gate" release-refuses-changes
     echo "$stderr"
     [ "$stderr" = "gate release-refuses-changes: git is not installed, and no row of tests/packages names it for this gate: add one" ]
+}
+
+@test "a gate that needs root, run by another user, says so and why in one line before anything else" {
+    # As root, the gates run as nobody, who must reach them.
+    local as=()
+    if ((EUID == 0)); then
+        setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$gate" ||
+            skip "nobody cannot reach $gate"
+        as=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/nonexistent)
+    fi
+    for name in debian-package reproducible-packages uninstall-as-user debian-buildd; do
+        run -1 --separate-stderr "${as[@]}" "$gate" "$name"
+        echo "$stderr"
+        [ "${#stderr_lines[@]}" -eq 1 ]
+        [[ $stderr == "gate $name: needs root: "?* ]]
+        [ -z "$output" ]
+    done
+}
+
+@test "readme-build names each option of its tree that is not the README's default, before it builds" {
+    local copy="$BATS_TEST_TMPDIR/copy"
+    mkdir "$copy"
+    tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
+    chmod -R u+w "$copy"
+    "$CMAKE_COMMAND" -S "$copy" -B "$copy/build/ci/readme" -DSWAP_DEMO_STATIC=OFF -DBUILD_TESTING=OFF >/dev/null
+    run -1 --separate-stderr "$copy/.ci/gate" readme-build
+    echo "$stderr"
+    [ "$stderr" = "gate readme-build: build/ci/readme is configured with SWAP_DEMO_STATIC=OFF (the README's default: ON); remove build/ci/readme to start afresh" ]
+    [ ! -e "$copy/build/ci/readme/swap-demo" ]
 }
 
 @test "a gate of no such name fails and says so" {
