@@ -145,9 +145,7 @@ on_a_full_device() { "$SWAP_DEMO" >/dev/full; }
     # The page of limits that each kind of build shows.
     local -A pages=([STATIC]=$top/doc/limits-static-pie.roff [DYNAMIC]=$top/doc/limits-dynamic.roff)
     for figures in "$top"/cmake/startup-order/*.figures; do
-        key=$(basename "$figures" .figures)
-        key=${key//[^A-Za-z0-9]/_}
-        key=${key^^}
+        key=$(figures_key "$figures")
         for linkage in STATIC DYNAMIC; do
             page=${pages[$linkage]}
             n=0

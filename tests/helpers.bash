@@ -127,3 +127,12 @@ path_without() {
     done
     echo "$bin"
 }
+
+# figures_key FILE: the name that the man page's figures of a toolchain's
+# recorded FILE begin with, as cmake/install.cmake makes it.
+figures_key() {
+    local key
+    key=$(basename "$1" .figures)
+    key=${key//[^A-Za-z0-9]/_}
+    echo "${key^^}"
+}

@@ -83,9 +83,7 @@ load helpers
 recorded_limits() {
     local figures key linkage n first last script=()
     for figures in "$BATS_TEST_DIRNAME"/../cmake/startup-order/*.figures; do
-        key=$(basename "$figures" .figures)
-        key=${key//[^A-Za-z0-9]/_}
-        key=${key^^}
+        key=$(figures_key "$figures")
         for linkage in static dynamic; do
             n=0
             while read -r first last _; do

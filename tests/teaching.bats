@@ -6,12 +6,7 @@ load helpers
 
 # prints NAME: the fenced block after "<!-- prints: NAME -->" in TEACHING.md.
 prints() {
-    awk -v mark="<!-- prints: $1 -->" '
-        $0 == mark { found = 1; next }
-        found == 1 && /^```$/ { found = 2; next }
-        found == 2 && /^```$/ { exit }
-        found == 2 { print }
-        END { if (found != 2) { print "no block " mark > "/dev/stderr"; exit 1 } }' "$BATS_TEST_DIRNAME/../TEACHING.md"
+    "$BATS_TEST_DIRNAME/../.ci/recipe" "$1" "$BATS_TEST_DIRNAME/../TEACHING.md" prints
 }
 
 # The recipe, run where a reader runs it: the top of the copy.
