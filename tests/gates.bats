@@ -2,9 +2,10 @@
 # CI's gates say in one line what they lack: a tool that tests/packages names
 # for a gate, with its package, or a gate of no such name; and CI's helpers
 # fail where their guard is what fails: a failing step, another test's
-# failure, a missing recipe, a gate matched by a pattern. A gate function
-# without its declaration, or the other way round, and a tests/packages row
-# for a gate that does not exist, fail too; a tool without a row is named.
+# failure, a missing recipe, a gate matched by a pattern, a failing step of
+# the packagers' recipe. A gate function without its declaration, or the
+# other way round, and a tests/packages row for a gate that does not exist,
+# fail too; a tool without a row is named.
 
 load helpers
 
@@ -228,4 +229,44 @@ CMAKE
         echo "tests/packages names gates that do not exist: ${unknown[*]}"
         return 1
     }
+}
+
+# The packagers' recipe, run as written against stand-ins for its build tools
+# that log their calls: FAILING names the one that fails (none: all pass).
+packagers_recipe_with() {
+    local dir=$1 failing=$2 tool
+    mkdir -p "$dir/bin" "$dir/tree/packaging"
+    echo 'swap-demo (9.9.9) stable; urgency=medium' >"$dir/tree/packaging/changelog"
+    # The dist target's stand-in packs a release with its debian/ in it.
+    mkdir -p "$dir/release/swap-demo-9.9.9/packaging/debian"
+    for tool in cmake dpkg-buildpackage; do
+        cat >"$dir/bin/$tool" <<SH
+#!/bin/sh
+echo "$tool \$*" >>"$dir/calls"
+[ "$tool" != "$failing" ] || exit 3
+if [ "$tool \$*" = "cmake --build build -t dist" ]; then
+    mkdir -p build
+    tar -czf build/swap-demo-9.9.9.tar.gz -C "$dir/release" swap-demo-9.9.9
+fi
+SH
+        chmod +x "$dir/bin/$tool"
+    done
+    "$BATS_TEST_DIRNAME/../.ci/recipe" packagers "$BATS_TEST_DIRNAME/../HACKING.md" >"$dir/recipe"
+    cd "$dir/tree"
+    PATH=$dir/bin:$PATH bash "$dir/recipe"
+}
+
+@test "the packagers' recipe stops at the first step that fails, a piped one too, and runs again in the same tree" {
+    # the tool that fails | the recipe's status | the last call it made
+    local case failing expected last dir
+    for case in 'cmake|3|cmake -S . -B build' 'dpkg-buildpackage|3|dpkg-buildpackage -us -uc' 'none|0|dpkg-buildpackage -us -uc'; do
+        IFS='|' read -r failing expected last <<<"$case"
+        dir=$BATS_TEST_TMPDIR/$failing
+        echo "$case"
+        run -"$expected" packagers_recipe_with "$dir" "$failing"
+        [ "$(tail -n 1 "$dir/calls")" = "$last" ]
+    done
+    # A reader pastes it again: it makes deb/ anew.
+    run -0 packagers_recipe_with "$BATS_TEST_TMPDIR/none" none
+    [ "$(grep -c '^dpkg-buildpackage' "$BATS_TEST_TMPDIR/none/calls")" -eq 2 ]
 }
