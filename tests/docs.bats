@@ -35,12 +35,14 @@ load helpers
         esac
     # The source tree's own files: in a checkout of it, those that git tracks
     # or would (not a learner's a.out); in a release, even one unpacked inside
-    # another checkout, those at the top and in its directories, not build
-    # trees or a debian/ laid in for packaging.
+    # another checkout, those at the top but for the names that .gitignore
+    # gives (the a.out of the README's one-file build), and in its
+    # directories, not build trees or a debian/ laid in for packaging.
     done < <(cd "$top" && if [ "$(git rev-parse --show-toplevel 2>/dev/null)" -ef . ]; then
         git ls-files -z --cached --others --exclude-standard
     else
-        find . -maxdepth 1 -type f -print0 && find .ci bench cmake doc examples packaging tests -type f -print0
+        find . -maxdepth 1 -type f -print0 | grep -zvxF -f <(sed -n 's|^[^#/]*$|./&|p' .gitignore)
+        find .ci bench cmake doc examples packaging tests -type f -print0
     fi)
     ((bad == 0))
 }

@@ -16,12 +16,15 @@ in_copy() (
 )
 
 # run_recipe NAME FILE: runs the recipe twice, as a reader pastes it, in a copy
-# of the sources; the second run's stdout and stderr are in $out and $err.
+# of the sources; the second run's stdout and stderr are in $out and $err. The
+# copy is made writable, so that any user may replace and remove it: the
+# sources may be read-only, as the source release's are.
 run_recipe() {
     local top=$BATS_TEST_DIRNAME/.. copy=$BATS_TEST_TMPDIR/copy
     rm -rf "$copy"
     mkdir "$copy"
     cp -r "$top/main.cpp" "$top/examples" "$copy"
+    chmod -R u+w "$copy"
     "$top/.ci/recipe" "$1" "$top/$2" >"$BATS_TEST_TMPDIR/recipe"
     cat "$BATS_TEST_TMPDIR/recipe"
     in_copy >/dev/null 2>&1
