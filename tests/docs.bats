@@ -172,3 +172,47 @@ on_a_full_device() { "$SWAP_DEMO" >/dev/full; }
         done
     done
 }
+
+@test "HACKING's hardening is the release profile's manifest on this toolchain, and HACKING names each property of it" {
+    local top="$BATS_TEST_DIRNAME/.." tree="$BATS_TEST_TMPDIR/release" cxx machine gnu property
+    # The Build profiles section, and its Hardening bullet: a property is
+    # named in backquotes, as the manifest names it.
+    awk '/^## / { inside = /^## Build profiles$/; next } inside' "$top/HACKING.md" >"$BATS_TEST_TMPDIR/section"
+    awk '/^- / { inside = /^- Hardening/ } inside' "$BATS_TEST_TMPDIR/section" >"$BATS_TEST_TMPDIR/hardening"
+    property_names() { grep -oE '`[a-z][a-z0-9-]*`' "$1" | tr -d '`' | LC_ALL=C sort -u; }
+    local -a named claimed manifested missing=() unnamed=()
+    mapfile -t named < <(property_names "$BATS_TEST_TMPDIR/section")
+    mapfile -t claimed < <(property_names "$BATS_TEST_TMPDIR/hardening")
+    [ "${#claimed[@]}" -gt 0 ] || {
+        echo "HACKING.md's Build profiles have no Hardening bullet that names properties"
+        return 1
+    }
+    # A release tree of the README's compiler, configured as the README does.
+    cxx=$(command -v c++)
+    "$CMAKE_COMMAND" -S "$top" -B "$tree" -DCMAKE_CXX_COMPILER="$cxx" -DBUILD_TESTING=OFF >"$tree.log"
+    grep -Fx profile=release "$tree/swap-demo.manifest"
+    read -ra manifested <<<"$(sed -n 's/^properties=//p' "$tree/swap-demo.manifest")"
+    echo "manifest: ${manifested[*]}; HACKING's hardening: ${claimed[*]}"
+    # What HACKING says of some toolchains only.
+    machine=$("$cxx" -dumpmachine)
+    gnu=$(printf '__clang__ __GNUC__\n' | "$cxx" -E -P -x c++ - | sed -n 's/^__clang__ \([0-9][0-9]*\)$/\1/p')
+    for property in "${claimed[@]}"; do
+        case $property in
+        cf-protection) [[ $machine == x86_64-* ]] || continue ;;
+        fortify-3) [ -z "$gnu" ] || [ "$gnu" -ge 12 ] || continue ;;
+        fortify-2) [ -n "$gnu" ] && [ "$gnu" -lt 12 ] || continue ;;
+        esac
+        [[ " ${manifested[*]} " == *" $property "* ]] || missing+=("$property")
+    done
+    for property in "${manifested[@]}"; do
+        [[ " ${named[*]} " == *" $property "* ]] || unnamed+=("$property")
+    done
+    [ "${#missing[@]}" -eq 0 ] || {
+        echo "HACKING.md's hardening names what the release profile's manifest (cmake/profiles.cmake) lacks with $cxx ($machine): ${missing[*]}"
+        return 1
+    }
+    [ "${#unnamed[@]}" -eq 0 ] || {
+        echo "the release profile's manifest (cmake/profiles.cmake) has properties that HACKING.md's Build profiles do not name: ${unnamed[*]}"
+        return 1
+    }
+}
