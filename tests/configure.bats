@@ -83,7 +83,7 @@ copy_sources() {
     chmod +x "$BATS_TEST_TMPDIR/g++-old"
     cxx=$BATS_TEST_TMPDIR/g++-old run configure "$BATS_TEST_TMPDIR/tree"
     [ "$status" -ne 0 ]
-    grep -E "^   swap-demo: g[+][+] $older[.0-9]* is older than g[+][+] $least, the least that swap-demo supports\$" \
+    grep -E "^   swap-demo: g[+][+] ${older}[.0-9]* is older than g[+][+] $least, the least that swap-demo supports\$" \
         "$BATS_TEST_TMPDIR/tree.log" <(echo "$output")
 }
 

@@ -179,6 +179,7 @@ on_a_full_device() { "$SWAP_DEMO" >/dev/full; }
     # named in backquotes, as the manifest names it.
     awk '/^## / { inside = /^## Build profiles$/; next } inside' "$top/HACKING.md" >"$BATS_TEST_TMPDIR/section"
     awk '/^- / { inside = /^- Hardening/ } inside' "$BATS_TEST_TMPDIR/section" >"$BATS_TEST_TMPDIR/hardening"
+    # shellcheck disable=SC2016 # backquotes, not an expansion
     property_names() { grep -oE '`[a-z][a-z0-9-]*`' "$1" | tr -d '`' | LC_ALL=C sort -u; }
     local -a named claimed manifested missing=() unnamed=()
     mapfile -t named < <(property_names "$BATS_TEST_TMPDIR/section")
@@ -239,6 +240,7 @@ on_a_full_device() { "$SWAP_DEMO" >/dev/full; }
     # HACKING's workflow table: a row for each workflow preset, and its oldest the least.
     awk '/^\| workflow \| what it is \|$/ { inside = 1; next } inside && !/^\|/ { exit } inside' "$top/HACKING.md" \
         >"$BATS_TEST_TMPDIR/table"
+    # shellcheck disable=SC2016 # backquotes, not an expansion
     sed -n 's/^| `\([^`]*\)` |.*/\1/p' "$BATS_TEST_TMPDIR/table" | LC_ALL=C sort >"$BATS_TEST_TMPDIR/rows"
     "$CMAKE_COMMAND" -P "$top/.ci/presets.cmake" >"$BATS_TEST_TMPDIR/workflows" 2>&1
     cut -d' ' -f1 "$BATS_TEST_TMPDIR/workflows" | LC_ALL=C sort >"$BATS_TEST_TMPDIR/presets"
