@@ -188,9 +188,9 @@ on_a_full_device() { "$SWAP_DEMO" >/dev/full; }
         echo "HACKING.md's Build profiles have no Hardening bullet that names properties"
         return 1
     }
-    # A release tree of the README's compiler, configured as the README does.
+    # A release tree of the README's compiler, of the README's build type whatever the environment says.
     cxx=$(command -v c++)
-    "$CMAKE_COMMAND" -S "$top" -B "$tree" -DCMAKE_CXX_COMPILER="$cxx" -DBUILD_TESTING=OFF >"$tree.log"
+    "$CMAKE_COMMAND" -S "$top" -B "$tree" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >"$tree.log"
     grep -Fx profile=release "$tree/swap-demo.manifest"
     read -ra manifested <<<"$(sed -n 's/^properties=//p' "$tree/swap-demo.manifest")"
     echo "manifest: ${manifested[*]}; HACKING's hardening: ${claimed[*]}"
