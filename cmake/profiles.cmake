@@ -177,7 +177,7 @@ endif()
 if(SWAP_DEMO_HARDENING AND NOT SWAP_DEMO_PROFILE STREQUAL "distribution")
   part(hardening ALL COMPILE -fstack-protector-strong -fstack-clash-protection -D_GLIBCXX_ASSERTIONS
        LINK LINKER:-z,relro,-z,now LINKER:-z,noexecstack
-       PROPERTIES stack-protector-strong stack-clash-protection relro now noexecstack)
+       PROPERTIES stack-protector-strong stack-clash-protection glibcxx-assertions relro now noexecstack)
   if(x86_64)
     part(cf-protection ALL COMPILE -fcf-protection=full PROPERTIES cf-protection)
   endif()

@@ -73,13 +73,17 @@ copy_sources() {
     done
 }
 
-@test "a compiler older than the README's least fails configure in one line" {
-    # g++ that says it is g++ 10.
-    printf '#!/bin/sh\nexec %q -Wno-builtin-macro-redefined -U__GNUC__ -D__GNUC__=10 "$@"\n' "$cxx" >"$BATS_TEST_TMPDIR/g++-10"
-    chmod +x "$BATS_TEST_TMPDIR/g++-10"
-    cxx=$BATS_TEST_TMPDIR/g++-10 run configure "$BATS_TEST_TMPDIR/tree"
+@test "a compiler older than the least fails configure in one line" {
+    # g++ that says it is one older than the least (tests/docs.bats compares it with the README's).
+    local least older
+    least=$(sed -n 's/^set(leastVersion_GNU \([0-9][0-9]*\))$/\1/p' "$BATS_TEST_DIRNAME/../CMakeLists.txt")
+    [ -n "$least" ]
+    older=$((least - 1))
+    printf '#!/bin/sh\nexec %q -Wno-builtin-macro-redefined -U__GNUC__ -D__GNUC__=%d "$@"\n' "$cxx" "$older" >"$BATS_TEST_TMPDIR/g++-old"
+    chmod +x "$BATS_TEST_TMPDIR/g++-old"
+    cxx=$BATS_TEST_TMPDIR/g++-old run configure "$BATS_TEST_TMPDIR/tree"
     [ "$status" -ne 0 ]
-    grep -E '^   swap-demo: g[+][+] 10[.0-9]* is older than g[+][+] 11, the least that swap-demo supports$' \
+    grep -E "^   swap-demo: g[+][+] ${older}[.0-9]* is older than g[+][+] $least, the least that swap-demo supports\$" \
         "$BATS_TEST_TMPDIR/tree.log" <(echo "$output")
 }
 

@@ -174,3 +174,111 @@ on_a_full_device() { "$SWAP_DEMO" >/dev/full; }
         done
     done
 }
+
+@test "HACKING's hardening is the release profile's manifest on this toolchain, and HACKING names each property of it" {
+    local top="$BATS_TEST_DIRNAME/.." tree="$BATS_TEST_TMPDIR/release" cxx machine gnu property
+    # The Build profiles section, and its Hardening bullet: a property is
+    # named in backquotes, as the manifest names it.
+    awk '/^## / { inside = /^## Build profiles$/; next } inside' "$top/HACKING.md" >"$BATS_TEST_TMPDIR/section"
+    awk '/^- / { inside = /^- Hardening/ } inside' "$BATS_TEST_TMPDIR/section" >"$BATS_TEST_TMPDIR/hardening"
+    # shellcheck disable=SC2016 # backquotes, not an expansion
+    property_names() { grep -oE '`[a-z][a-z0-9-]*`' "$1" | tr -d '`' | LC_ALL=C sort -u; }
+    local -a named claimed manifested missing=() unnamed=()
+    mapfile -t named < <(property_names "$BATS_TEST_TMPDIR/section")
+    mapfile -t claimed < <(property_names "$BATS_TEST_TMPDIR/hardening")
+    [ "${#claimed[@]}" -gt 0 ] || {
+        echo "HACKING.md's Build profiles have no Hardening bullet that names properties"
+        return 1
+    }
+    # A release tree of the README's compiler, of the README's build type whatever the environment says.
+    cxx=$(command -v c++)
+    "$CMAKE_COMMAND" -S "$top" -B "$tree" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >"$tree.log"
+    grep -Fx profile=release "$tree/swap-demo.manifest"
+    read -ra manifested <<<"$(sed -n 's/^properties=//p' "$tree/swap-demo.manifest")"
+    echo "manifest: ${manifested[*]}; HACKING's hardening: ${claimed[*]}"
+    # What HACKING says of some toolchains only.
+    machine=$("$cxx" -dumpmachine)
+    gnu=$(printf '__clang__ __GNUC__\n' | "$cxx" -E -P -x c++ - | sed -n 's/^__clang__ \([0-9][0-9]*\)$/\1/p')
+    for property in "${claimed[@]}"; do
+        case $property in
+        cf-protection) [[ $machine == x86_64-* ]] || continue ;;
+        fortify-3) [ -z "$gnu" ] || [ "$gnu" -ge 12 ] || continue ;;
+        fortify-2) [ -n "$gnu" ] && [ "$gnu" -lt 12 ] || continue ;;
+        esac
+        [[ " ${manifested[*]} " == *" $property "* ]] || missing+=("$property")
+    done
+    for property in "${manifested[@]}"; do
+        [[ " ${named[*]} " == *" $property "* ]] || unnamed+=("$property")
+    done
+    [ "${#missing[@]}" -eq 0 ] || {
+        echo "HACKING.md's hardening names what the release profile's manifest (cmake/profiles.cmake) lacks with $cxx ($machine): ${missing[*]}"
+        return 1
+    }
+    [ "${#unnamed[@]}" -eq 0 ] || {
+        echo "the release profile's manifest (cmake/profiles.cmake) has properties that HACKING.md's Build profiles do not name: ${unnamed[*]}"
+        return 1
+    }
+}
+
+@test "the least g++ and clang++ are CMakeLists.txt's leastVersion_, as the README, the presets, HACKING's workflows and tests/packages have them" {
+    local top="$BATS_TEST_DIRNAME/.." said saidGnu saidClang workflow compiler kind version row
+    local -A least=()
+    least[g++]=$(sed -n 's/^set(leastVersion_GNU \([0-9][0-9]*\))$/\1/p' "$top/CMakeLists.txt")
+    least[clang++]=$(sed -n 's/^set(leastVersion_Clang \([0-9][0-9]*\))$/\1/p' "$top/CMakeLists.txt")
+    local -A variable=([g++]=leastVersion_GNU [clang++]=leastVersion_Clang)
+    echo "CMakeLists.txt: g++ ${least[g++]}, clang++ ${least[clang++]}"
+    [ -n "${least[g++]}" ]
+    [ -n "${least[clang++]}" ]
+    local wrong=()
+    said=$(joined "$top/README.md" | grep -oE 'g\+\+ [0-9]+ or newer \(or clang\+\+ [0-9]+ or newer\)') || {
+        echo "README.md's prerequisites do not say 'g++ N or newer (or clang++ N or newer)'"
+        return 1
+    }
+    read -r _ saidGnu _ _ _ _ saidClang _ <<<"$said"
+    [ "$saidGnu" = "${least[g++]}" ] ||
+        wrong+=("README.md's prerequisites say g++ $saidGnu or newer, CMakeLists.txt's leastVersion_GNU ${least[g++]}")
+    [ "$saidClang" = "${least[clang++]}" ] ||
+        wrong+=("README.md's prerequisites say clang++ $saidClang or newer, CMakeLists.txt's leastVersion_Clang ${least[clang++]}")
+    # HACKING's workflow table: a row for each workflow preset, and its oldest the least.
+    awk '/^\| workflow \| what it is \|$/ { inside = 1; next } inside && !/^\|/ { exit } inside' "$top/HACKING.md" \
+        >"$BATS_TEST_TMPDIR/table"
+    # shellcheck disable=SC2016 # backquotes, not an expansion
+    sed -n 's/^| `\([^`]*\)` |.*/\1/p' "$BATS_TEST_TMPDIR/table" | LC_ALL=C sort >"$BATS_TEST_TMPDIR/rows"
+    "$CMAKE_COMMAND" -P "$top/.ci/presets.cmake" >"$BATS_TEST_TMPDIR/workflows" 2>&1
+    cut -d' ' -f1 "$BATS_TEST_TMPDIR/workflows" | LC_ALL=C sort >"$BATS_TEST_TMPDIR/presets"
+    [ -s "$BATS_TEST_TMPDIR/presets" ]
+    for row in $(comm -13 "$BATS_TEST_TMPDIR/rows" "$BATS_TEST_TMPDIR/presets"); do
+        wrong+=("HACKING.md's workflow table has no row for CMakePresets.json's workflow $row")
+    done
+    for row in $(comm -23 "$BATS_TEST_TMPDIR/rows" "$BATS_TEST_TMPDIR/presets"); do
+        wrong+=("HACKING.md's workflow table has a row for $row, which CMakePresets.json has no workflow of")
+    done
+    while read -r compiler version; do
+        [ "$version" = "${least[$compiler]}" ] ||
+            wrong+=("HACKING.md's workflow table calls $compiler $version the oldest supported, CMakeLists.txt's ${variable[$compiler]} ${least[$compiler]}")
+    done < <(grep -oE '(g|clang)\+\+ [0-9]+, the oldest supported' "$BATS_TEST_TMPDIR/table" | sed 's/,.*//')
+    # Each workflow's compiler is one that configure accepts, and one that tests/packages installs for its gate.
+    while read -r workflow compiler; do
+        [ -n "$compiler" ] || continue
+        if [[ $compiler =~ ^((g|clang)\+\+)-([0-9]+)$ ]]; then
+            kind=${BASH_REMATCH[1]} version=${BASH_REMATCH[3]}
+            [ "$version" -ge "${least[$kind]}" ] ||
+                wrong+=("CMakePresets.json's workflow $workflow builds with $compiler, older than CMakeLists.txt's ${variable[$kind]} ${least[$kind]}")
+        fi
+        awk -v tool="$compiler" -v gate="workflow-$workflow" '
+            $2 == tool && $1 == "build" { found = 1 }
+            $2 == tool && $1 == "ci" {
+                n = split($4, patterns, ",")
+                for (i = 1; i <= n; i++) {
+                    pattern = patterns[i]; gsub(/[.+]/, "\\\\&", pattern); gsub(/\*/, ".*", pattern)
+                    if (gate ~ "^" pattern "$") found = 1
+                }
+            }
+            END { exit !found }' "$BATS_TEST_DIRNAME/packages" ||
+            wrong+=("CMakePresets.json's workflow $workflow builds with $compiler, which no row of tests/packages installs for workflow-$workflow")
+    done <"$BATS_TEST_TMPDIR/workflows"
+    [ "${#wrong[@]}" -eq 0 ] || {
+        printf '%s\n' "${wrong[@]}"
+        return 1
+    }
+}

@@ -87,10 +87,14 @@ check_stack-protector-strong() {
     [ "$(stack_checks "$SWAP_DEMO_OBJECT")" -eq "$(stack_checks "$BATS_TEST_TMPDIR/strong.o")" ] || return 1
 }
 # main.cpp has no frame large enough for stack-clash probes, nor a call that
-# fortification replaces: the command that compiled it shows them, its last
-# word of each kind being the one that counts.
+# fortification replaces, nor a libstdc++ assertion left once optimized: the
+# command that compiled it shows them, its last word of each kind being the
+# one that counts.
 check_stack-clash-protection() {
     [ "$(last_of '-f(no-)?stack-clash-protection')" = -fstack-clash-protection ] || return 1
+}
+check_glibcxx-assertions() {
+    [ "$(grep -oE -- '-[DU] ?_GLIBCXX_ASSERTIONS\b' <<<"$command" | tail -n 1)" = -D_GLIBCXX_ASSERTIONS ] || return 1
 }
 fortified_at() {
     [ "$(grep -oE -- '-[DU] ?_FORTIFY_SOURCE(=[0-9]+)?' <<<"$command" | tail -n 1)" = "-D_FORTIFY_SOURCE=$1" ] || return 1

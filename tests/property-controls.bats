@@ -23,6 +23,8 @@ controls=(
     'stack-protector-strong|-fstack-protector-strong|-pie|-fno-stack-protector|-pie'
     'stack-clash-protection|-fstack-clash-protection|-pie||-pie'
     'stack-clash-protection|-fstack-clash-protection|-pie|-fstack-clash-protection -fno-stack-clash-protection|-pie'
+    'glibcxx-assertions|-D_GLIBCXX_ASSERTIONS|-pie||-pie'
+    'glibcxx-assertions|-D_GLIBCXX_ASSERTIONS|-pie|-D_GLIBCXX_ASSERTIONS -U_GLIBCXX_ASSERTIONS|-pie'
     'fortify-2|-D_FORTIFY_SOURCE=2|-pie|-D_FORTIFY_SOURCE=3|-pie'
     'fortify-2|-D_FORTIFY_SOURCE=2|-pie|-D_FORTIFY_SOURCE=2 -U_FORTIFY_SOURCE|-pie'
     'fortify-2|-D_FORTIFY_SOURCE=2|-pie|-D_FORTIFY_SOURCE=2 -O0|-pie'
