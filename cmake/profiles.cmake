@@ -102,14 +102,17 @@ if(SWAP_DEMO_PROFILE STREQUAL "release" AND SWAP_DEMO_LLD AND NOT CMAKE_CROSSCOM
                         " install it, or configure with -DSWAP_DEMO_LLD=OFF")
   endif()
   set(lld ON)
+  # Once it has gone, the build configures again, which then says so.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SWAP_DEMO_LD_LLD})
   file(TIMESTAMP ${SWAP_DEMO_LD_LLD} time)
   string(APPEND toolchain " ld.lld=${SWAP_DEMO_LD_LLD}@${time}")
 endif()
 
 # The linkage probe: the first of these that links a program which throws,
 # catches and prints, with nothing said by the compiler or the linker in the
-# C locale, and that runs. Its answer is kept with the toolchain it was found
-# with, and found again once that differs.
+# C locale, and that runs, compiled and linked with every flag that the
+# program is. Its answer is kept with those flags and the toolchain it was
+# found with, and found again once any of them differs.
 set(linkages dynamic)
 if(SWAP_DEMO_PROFILE STREQUAL "release")
   set(linkages static-pie static-runtime dynamic)
@@ -119,7 +122,7 @@ set(linkFlags_static-runtime -pie -static-libstdc++ -static-libgcc)
 set(linkFlags_dynamic -pie)
 string(TOUPPER "${CMAKE_BUILD_TYPE}" buildType)
 separate_arguments(userFlags UNIX_COMMAND
-                   "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${buildType}} ${CMAKE_EXE_LINKER_FLAGS}")
+                   "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${buildType}} ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${buildType}}")
 set(probeDir ${PROJECT_BINARY_DIR}/CMakeFiles/swap-demo-probe)
 set(probeKey "${linkages} ${lld} ${userFlags} ${CMAKE_CROSSCOMPILING_EMULATOR} ${toolchain}")
 if(NOT SWAP_DEMO_LINKAGE_PROBE STREQUAL "${probeKey}" OR NOT SWAP_DEMO_LINKAGE IN_LIST linkages)

@@ -45,6 +45,50 @@ copy_sources() {
     cmp "$tree/swap-demo" "$BATS_TEST_TMPDIR/lived-swap-demo"
 }
 
+# decision DIR: what configure of the tree DIR said and wrote of its profile,
+# with DIR's path taken out.
+decision() {
+    grep '^-- swap-demo: ' "$1.log" | cat - "$1/swap-demo.manifest" | sed "s|$1|TREE|g"
+}
+
+@test "a tree configured again with new flags, options or compiler decides as a fresh tree with them; its program runs" {
+    # Each row changes the answer of the one before. A compiler at the same
+    # path that now adds a flag is one that CMake does not notice. The
+    # lived-in tree is given each row's arguments in turn, the fresh one all
+    # so far.
+    local tree="$BATS_TEST_TMPDIR/tree" fresh="$BATS_TEST_TMPDIR/fresh" wrapper="$BATS_TEST_TMPDIR/c++"
+    local case flags arguments given=() seconds=1000000000 script
+    for case in '|' \
+        '|-DCMAKE_CXX_FLAGS=-fsanitize=address' \
+        '|-DCMAKE_CXX_FLAGS= -DSWAP_DEMO_LLD=OFF' \
+        '|-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address' \
+        '|-DCMAKE_EXE_LINKER_FLAGS= -DSWAP_DEMO_LLD=ON' \
+        '-fsanitize=address|' \
+        '|-DSWAP_DEMO_STATIC=OFF' \
+        '|-DSWAP_DEMO_STATIC=ON -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-fsanitize=address'; do
+        # the compiler's own flags | the arguments
+        IFS='|' read -r flags arguments <<<"$case"
+        read -ra arguments <<<"$arguments"
+        given+=("${arguments[@]}")
+        script=$(printf '#!/bin/sh\nexec %q %s "$@"\n' "$(command -v c++)" "$flags")
+        if [ "$script" != "$(cat "$wrapper" 2>/dev/null)" ]; then
+            echo "$script" >"$wrapper"
+            chmod +x "$wrapper"
+            touch -d "@$((seconds += 60))" "$wrapper"
+        fi
+        rm -rf "$fresh"
+        cxx=$wrapper configure "$fresh" "${given[@]}" &
+        cxx=$wrapper configure "$tree" "${arguments[@]}"
+        wait "$!"
+        echo "${case}:"
+        diff <(decision "$fresh") <(decision "$tree")
+    done
+    # The last row's sanitizer is linked in by the build type's flags alone.
+    "$CMAKE_COMMAND" --build "$tree" -t swap-demo >/dev/null
+    run_demo "$tree/swap-demo"
+    expect_the_two_lines
+}
+
 @test "the linkage is probed again once a static start file or library has gone since the last configure" {
     # A compiler that finds a broken static-PIE start file first, for as long as it is there.
     local dir="$BATS_TEST_TMPDIR/libraries" tree="$BATS_TEST_TMPDIR/tree"
