@@ -73,18 +73,22 @@ if(NOT SWAP_DEMO_SEARCH_DIRS_OF STREQUAL "${toolchain}")
   set(SWAP_DEMO_SEARCH_DIRS_OF "${toolchain}" CACHE INTERNAL "The compiler that looks there")
 endif()
 set(searchDirs ${SWAP_DEMO_SEARCH_DIRS})
+# The build configures again once one of those found has changed or gone.
+set(found ${CMAKE_CXX_COMPILER})
 foreach(file IN ITEMS rcrt1.o libc.a libstdc++.a libgcc.a libgcc_eh.a)
   set(runtime_${file} "")
   foreach(dir IN LISTS searchDirs)
     # g++ ends each with a slash, clang++ not.
     if(EXISTS ${dir}/${file})
       file(REAL_PATH ${dir}/${file} runtime_${file})
+      list(APPEND found ${runtime_${file}})
       break()
     endif()
   endforeach()
   file(TIMESTAMP "${runtime_${file}}" time)
   string(APPEND toolchain " ${file}=${runtime_${file}}@${time}")
 endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${found})
 
 # The release profile's static PIE is linked with lld, laid out by the
 # start-up order. lld's packed relocations lack the symbol version that
