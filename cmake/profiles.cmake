@@ -73,7 +73,7 @@ if(NOT SWAP_DEMO_SEARCH_DIRS_OF STREQUAL "${toolchain}")
   set(SWAP_DEMO_SEARCH_DIRS_OF "${toolchain}" CACHE INTERNAL "The compiler that looks there")
 endif()
 set(searchDirs ${SWAP_DEMO_SEARCH_DIRS})
-# The build configures again once one of those found has changed or gone.
+# The build configures again once one of those found has gone or is newer.
 set(found ${CMAKE_CXX_COMPILER})
 foreach(file IN ITEMS rcrt1.o libc.a libstdc++.a libgcc.a libgcc_eh.a)
   set(runtime_${file} "")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bats
 # What configure decides and says: a tree configured again decides as a fresh
-# one would, a missing tool or a toolchain too old is named in one line, and
-# a misspelt option or a part declared twice fails.
+# one would, a missing tool (or one gone since) or a toolchain too old is
+# named in one line, and a misspelt option or a part declared twice fails.
 
 load helpers
 
