@@ -73,18 +73,22 @@ if(NOT SWAP_DEMO_SEARCH_DIRS_OF STREQUAL "${toolchain}")
   set(SWAP_DEMO_SEARCH_DIRS_OF "${toolchain}" CACHE INTERNAL "The compiler that looks there")
 endif()
 set(searchDirs ${SWAP_DEMO_SEARCH_DIRS})
+# The build configures again once one of those found has gone or is newer.
+set(found ${CMAKE_CXX_COMPILER})
 foreach(file IN ITEMS rcrt1.o libc.a libstdc++.a libgcc.a libgcc_eh.a)
   set(runtime_${file} "")
   foreach(dir IN LISTS searchDirs)
     # g++ ends each with a slash, clang++ not.
     if(EXISTS ${dir}/${file})
       file(REAL_PATH ${dir}/${file} runtime_${file})
+      list(APPEND found ${runtime_${file}})
       break()
     endif()
   endforeach()
   file(TIMESTAMP "${runtime_${file}}" time)
   string(APPEND toolchain " ${file}=${runtime_${file}}@${time}")
 endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${found})
 
 # The release profile's static PIE is linked with lld, laid out by the
 # start-up order. lld's packed relocations lack the symbol version that
@@ -102,14 +106,17 @@ if(SWAP_DEMO_PROFILE STREQUAL "release" AND SWAP_DEMO_LLD AND NOT CMAKE_CROSSCOM
                         " install it, or configure with -DSWAP_DEMO_LLD=OFF")
   endif()
   set(lld ON)
+  # Once it has gone, the build configures again, which then says so.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SWAP_DEMO_LD_LLD})
   file(TIMESTAMP ${SWAP_DEMO_LD_LLD} time)
   string(APPEND toolchain " ld.lld=${SWAP_DEMO_LD_LLD}@${time}")
 endif()
 
 # The linkage probe: the first of these that links a program which throws,
 # catches and prints, with nothing said by the compiler or the linker in the
-# C locale, and that runs. Its answer is kept with the toolchain it was found
-# with, and found again once that differs.
+# C locale, and that runs, compiled and linked with every flag that the
+# program is. Its answer is kept with those flags and the toolchain it was
+# found with, and found again once any of them differs.
 set(linkages dynamic)
 if(SWAP_DEMO_PROFILE STREQUAL "release")
   set(linkages static-pie static-runtime dynamic)
@@ -119,7 +126,7 @@ set(linkFlags_static-runtime -pie -static-libstdc++ -static-libgcc)
 set(linkFlags_dynamic -pie)
 string(TOUPPER "${CMAKE_BUILD_TYPE}" buildType)
 separate_arguments(userFlags UNIX_COMMAND
-                   "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${buildType}} ${CMAKE_EXE_LINKER_FLAGS}")
+                   "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${buildType}} ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${buildType}}")
 set(probeDir ${PROJECT_BINARY_DIR}/CMakeFiles/swap-demo-probe)
 set(probeKey "${linkages} ${lld} ${userFlags} ${CMAKE_CROSSCOMPILING_EMULATOR} ${toolchain}")
 if(NOT SWAP_DEMO_LINKAGE_PROBE STREQUAL "${probeKey}" OR NOT SWAP_DEMO_LINKAGE IN_LIST linkages)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bats
 # What configure decides and says: a tree configured again decides as a fresh
-# one would, a missing tool or a toolchain too old is named in one line, and
-# a misspelt option or a part declared twice fails.
+# one would, a missing tool (or one gone since) or a toolchain too old is
+# named in one line, and a misspelt option or a part declared twice fails.
 
 load helpers
 
@@ -25,19 +25,26 @@ copy_sources() {
     chmod -R u+w "$1"
 }
 
-@test "a tree configured without ld.lld on PATH fails in one line; once it is there, it links what a fresh tree links" {
+@test "ld.lld missing at the first configure, or gone since, fails configure or the build in one line; once it is there, the tree links what a fresh tree links" {
     # The lived-in tree, then a fresh one in its place: the caller's flags may
-    # record the build's path.
-    local bin tree="$BATS_TEST_TMPDIR/tree"
+    # record the build's path. ld.lld comes and goes in a directory of its own.
+    local bin lld="$BATS_TEST_TMPDIR/lld" tree="$BATS_TEST_TMPDIR/tree"
+    local line='   swap-demo: ld.lld is not installed (Debian: lld), which the release profile links with; install it, or configure with -DSWAP_DEMO_LLD=OFF'
     bin=$(path_without ld.lld)
-    PATH=$bin run configure "$tree"
+    mkdir "$lld"
+    PATH=$lld:$bin run configure "$tree"
     [ "$status" -ne 0 ]
-    grep -Fx -- '   swap-demo: ld.lld is not installed (Debian: lld), which the release profile links with; install it, or configure with -DSWAP_DEMO_LLD=OFF' \
-        "$tree.log" <(echo "$output")
-    configure "$tree"
+    grep -Fx -- "$line" "$tree.log" <(echo "$output")
+    ln -s "$(command -v ld.lld)" "$lld/ld.lld"
+    PATH=$lld:$bin configure "$tree"
     grep -E -- '^-- swap-demo: profile release: static-pie .* lld( |;|$)' "$tree.log"
-    "$CMAKE_COMMAND" --build "$tree" -t swap-demo >/dev/null
+    PATH=$lld:$bin "$CMAKE_COMMAND" --build "$tree" -t swap-demo >/dev/null
     mv "$tree/swap-demo" "$BATS_TEST_TMPDIR/lived-swap-demo"
+    rm "$lld/ld.lld"
+    PATH=$lld:$bin run "$CMAKE_COMMAND" --build "$tree" -t swap-demo
+    echo "$output"
+    [ "$status" -ne 0 ]
+    grep -Fx -- "$line" <<<"$output"
 
     rm -rf "$tree"
     configure "$tree"
@@ -45,7 +52,51 @@ copy_sources() {
     cmp "$tree/swap-demo" "$BATS_TEST_TMPDIR/lived-swap-demo"
 }
 
-@test "the linkage is probed again once a static start file or library has gone since the last configure" {
+# decision DIR: what configure of the tree DIR said and wrote of its profile,
+# with DIR's path taken out.
+decision() {
+    grep '^-- swap-demo: ' "$1.log" | cat - "$1/swap-demo.manifest" | sed "s|$1|TREE|g"
+}
+
+@test "a tree configured again with new flags, options or compiler decides as a fresh tree with them; its program runs" {
+    # Each row changes the answer of the one before. A compiler at the same
+    # path that now adds a flag is one that CMake does not notice. The
+    # lived-in tree is given each row's arguments in turn, the fresh one all
+    # so far.
+    local tree="$BATS_TEST_TMPDIR/tree" fresh="$BATS_TEST_TMPDIR/fresh" wrapper="$BATS_TEST_TMPDIR/c++"
+    local case flags arguments given=() seconds=1000000000 script
+    for case in '|' \
+        '|-DCMAKE_CXX_FLAGS=-fsanitize=address' \
+        '|-DCMAKE_CXX_FLAGS= -DSWAP_DEMO_LLD=OFF' \
+        '|-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address' \
+        '|-DCMAKE_EXE_LINKER_FLAGS= -DSWAP_DEMO_LLD=ON' \
+        '-fsanitize=address|' \
+        '|-DSWAP_DEMO_STATIC=OFF' \
+        '|-DSWAP_DEMO_STATIC=ON -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-fsanitize=address'; do
+        # the compiler's own flags | the arguments
+        IFS='|' read -r flags arguments <<<"$case"
+        read -ra arguments <<<"$arguments"
+        given+=("${arguments[@]}")
+        script=$(printf '#!/bin/sh\nexec %q %s "$@"\n' "$(command -v c++)" "$flags")
+        if [ "$script" != "$(cat "$wrapper" 2>/dev/null)" ]; then
+            echo "$script" >"$wrapper"
+            chmod +x "$wrapper"
+            touch -d "@$((seconds += 60))" "$wrapper"
+        fi
+        rm -rf "$fresh"
+        cxx=$wrapper configure "$fresh" "${given[@]}" &
+        cxx=$wrapper configure "$tree" "${arguments[@]}"
+        wait "$!"
+        echo "${case}:"
+        diff <(decision "$fresh") <(decision "$tree")
+    done
+    # The last row's sanitizer is linked in by the build type's flags alone.
+    "$CMAKE_COMMAND" --build "$tree" -t swap-demo >/dev/null
+    run_demo "$tree/swap-demo"
+    expect_the_two_lines
+}
+
+@test "the linkage is probed again, by the build too, once a static start file or library has gone since the last configure" {
     # A compiler that finds a broken static-PIE start file first, for as long as it is there.
     local dir="$BATS_TEST_TMPDIR/libraries" tree="$BATS_TEST_TMPDIR/tree"
     mkdir "$dir"
@@ -54,12 +105,13 @@ copy_sources() {
     chmod +x "$BATS_TEST_TMPDIR/c++"
     cxx=$BATS_TEST_TMPDIR/c++ configure "$tree"
     grep -E -- '^-- swap-demo: profile release: static-runtime .*; the static PIE failed' "$tree.log"
+    # The build configures again, without being asked.
     rm "$dir/rcrt1.o"
-    cxx=$BATS_TEST_TMPDIR/c++ configure "$tree"
+    "$CMAKE_COMMAND" --build "$tree" -t swap-demo >"$tree.log"
     grep -E -- '^-- swap-demo: profile release: static-pie ' "$tree.log"
 }
 
-@test "a missing Ninja or compiler of a preset fails configure in one line with its Debian package" {
+@test "a missing Ninja or compiler of a preset fails configure in one line with its Debian package, also once gone since the last configure" {
     # what is missing | the configure arguments | its package
     for case in 'ninja|-G Ninja|ninja-build' 'clang++|-DCMAKE_CXX_COMPILER=clang++|clang'; do
         IFS='|' read -r tool arguments package <<<"$case"
@@ -69,6 +121,30 @@ copy_sources() {
         echo "$output"
         [ "$status" -ne 0 ]
         # One line, whatever it goes on to say the tool is for.
+        grep -F -- "   swap-demo: $tool is not installed (Debian: $package)" <<<"$output" | grep '^   swap-demo: '
+    done
+    # A tree configured with one from a directory of its own, which then goes:
+    # a Ninja that says its version, enough to configure with, and c++ as g++.
+    local tools="$BATS_TEST_TMPDIR/tools" bin tree next
+    for case in 'ninja|-G Ninja|ninja-build|configure' 'g++|-DCMAKE_CXX_COMPILER=g++|g++|build'; do
+        # what goes | the configure arguments | its package | what runs next
+        IFS='|' read -r tool arguments package next <<<"$case"
+        read -ra arguments <<<"$arguments"
+        tree="$BATS_TEST_TMPDIR/lived-$tool"
+        mkdir -p "$tools"
+        printf '#!/bin/sh\necho 1.11.1\n' >"$tools/ninja"
+        chmod +x "$tools/ninja"
+        ln -sf "$cxx" "$tools/g++"
+        bin=$(path_without "$tool")
+        PATH=$tools:$bin configure "$tree" "${arguments[@]}"
+        rm -r "$tools"
+        if [ "$next" = configure ]; then
+            PATH=$tools:$bin run "$CMAKE_COMMAND" -S "$BATS_TEST_DIRNAME/.." -B "$tree"
+        else
+            PATH=$tools:$bin run "$CMAKE_COMMAND" --build "$tree"
+        fi
+        echo "$output"
+        [ "$status" -ne 0 ]
         grep -F -- "   swap-demo: $tool is not installed (Debian: $package)" <<<"$output" | grep '^   swap-demo: '
     done
 }
@@ -119,7 +195,7 @@ copy_sources() {
     done
 }
 
-@test "a test tool removed since the last configure fails the tests in test-tools alone; the suite that needs it says so" {
+@test "a test tool removed since the last configure fails the tests in test-tools alone, once the tree is built again; the suite that needs it says so" {
     # The sources with one more test tool, for the output suite, which is there at first.
     local copy="$BATS_TEST_TMPDIR/copy" bin="$BATS_TEST_TMPDIR/tools"
     mkdir "$bin"
@@ -129,10 +205,11 @@ copy_sources() {
     chmod +x "$bin/swap-demo-made-up-tool"
     PATH=$bin:$PATH "$CMAKE_COMMAND" -S "$copy" -B "$copy/build" -DCMAKE_CXX_COMPILER="$cxx" >"$copy.log"
     run ! grep -F 'swap-demo-made-up-tool' "$copy.log"
+    # The build configures again, without being asked.
     rm "$bin/swap-demo-made-up-tool"
-    PATH=$bin:$PATH "$CMAKE_COMMAND" -S "$copy" -B "$copy/build" >"$copy.log"
+    PATH=$bin:$PATH "$CMAKE_COMMAND" --build "$copy/build" -t swap-demo >"$copy.log"
     grep -F -- '-- swap-demo: missing test tools: swap-demo-made-up-tool (Debian: swap-demo-made-up-package)' "$copy.log"
-    # The output suite does not run (the tree is not even built): it is skipped, and says why.
+    # The output suite does not run: it is skipped, and says why.
     run -8 ctest --test-dir "$copy/build" -R '^(test-tools|output)$' --output-on-failure --no-tests=error \
         --output-junit "$copy.xml"
     echo "$output"
