@@ -250,10 +250,10 @@ leaving_project() {
     chmod +x "$dir/bin/dpkg-query" "$dir/bin/dpkg"
 }
 
-# check_left DIR STATUS CHANGES: the gate run that bats just ran exited
-# STATUS (fail: other than 0 and 1), said what it left in one line, CHANGES
-# (none: no such line), with @ for its TMPDIR, and left it there; its
-# TMPDIR is gone where it left nothing.
+# check_left DIR STATUS CHANGES: the gate run that bats just ran, in the
+# TMPDIR DIR/tmp, exited STATUS (fail: other than 0 and 1) and said what it
+# left in one line, CHANGES (none: no such line), with @ for the gate's own
+# TMPDIR, which is gone where it left nothing.
 check_left() {
     local dir=$1 expected=$2 changes=$3 tmp
     echo "$stderr"
@@ -302,20 +302,21 @@ check_left() {
 }
 
 @test "a gate that fails before its work leaves nothing, in its TMPDIR or elsewhere" {
+    # Its TMPDIR outside the copy, which the gate copies.
     local copy=$BATS_TEST_TMPDIR/copy
-    mkdir -p "$copy/tmp"
+    mkdir -p "$copy" "$BATS_TEST_TMPDIR/tmp"
     tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
     chmod -R u+w "$copy"
     # The learner's experiment, in a tree whose mySwap it cannot find, fails
     # with its scratch directory made.
     sed -i '/^void mySwap(std::string& a, std::string& b)$/d' "$copy/main.cpp"
-    TMPDIR=$copy/tmp run --separate-stderr "$copy/.ci/gate" learner-experiment 3>&-
-    check_left "$copy" 1 none
+    TMPDIR=$BATS_TEST_TMPDIR/tmp run --separate-stderr "$copy/.ci/gate" learner-experiment 3>&-
+    check_left "$BATS_TEST_TMPDIR" 1 none
     # debian-buildd, without Debian's package to build, fails with its work directory made.
     ((EUID == 0)) || skip "debian-buildd needs root"
     command -v mmdebstrap >/dev/null || skip "debian-buildd needs mmdebstrap"
-    TMPDIR=$copy/tmp run --separate-stderr "$copy/.ci/gate" debian-buildd 3>&-
-    check_left "$copy" 1 none
+    TMPDIR=$BATS_TEST_TMPDIR/tmp run --separate-stderr "$copy/.ci/gate" debian-buildd 3>&-
+    check_left "$BATS_TEST_TMPDIR" 1 none
 }
 
 @test "CI's scripts name no path under /tmp: what a gate makes goes in its TMPDIR" {
