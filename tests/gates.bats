@@ -246,16 +246,17 @@ leaving_project() {
     printf '%s\n' 'hello:amd64 1.0 install ok installed' 'libc6:arm64 2.36 install ok installed' >"$dir/packages"
     : >"$dir/foreign"
     printf '#!/bin/sh\ncat %s/packages\n' "$dir" >"$dir/bin/dpkg-query"
+    # shellcheck disable=SC2016 # for the fake's shell
     printf '#!/bin/sh\n[ "$1" = --print-foreign-architectures ] && cat %s/foreign\n' "$dir" >"$dir/bin/dpkg"
     chmod +x "$dir/bin/dpkg-query" "$dir/bin/dpkg"
 }
 
-# check_left DIR STATUS CHANGES: the gate run that bats just ran, in the
-# TMPDIR DIR/tmp, exited STATUS (fail: other than 0 and 1) and said what it
-# left in one line, CHANGES (none: no such line), with @ for the gate's own
-# TMPDIR, which is gone where it left nothing.
+# check_left DIR STATUS EXPECTED CHANGES: the gate run that bats just ran,
+# in the TMPDIR DIR/tmp, exited STATUS, which is EXPECTED (fail: other than
+# 0 and 1), and said what it left in one line, CHANGES (none: no such
+# line), with @ for the gate's own TMPDIR, which is gone where it left nothing.
 check_left() {
-    local dir=$1 expected=$2 changes=$3 tmp
+    local dir=$1 status=$2 expected=$3 changes=$4 tmp
     echo "$stderr"
     case $expected in
     fail) [ "$status" -gt 1 ] ;;
@@ -275,6 +276,7 @@ check_left() {
 @test "a gate that leaves something fails in one line that names it, pass or fail, and leaves it to be seen" {
     # what the gate's one test does | the gate's exit status | what it leaves, @ for its TMPDIR
     local case row=0 command expected changes dir
+    # shellcheck disable=SC2016 # for the test's shell
     for case in 'true|0|none' \
         'sh -c "mkdir $TMPDIR/swap-demo-x.1"|1|@/swap-demo-x.1 (in its TMPDIR)' \
         'sh -c "mkdir $TMPDIR/swap-demo-x.1 && false"|fail|@/swap-demo-x.1 (in its TMPDIR)' \
@@ -286,7 +288,7 @@ check_left() {
         leaving_project "$dir" "leaves=${command//\$DIR/$dir}"
         echo "$command"
         TMPDIR=$dir/tmp PATH=$dir/bin:$PATH run --separate-stderr "$dir/.ci/gate" workflow-p 3>&-
-        check_left "$dir" "$expected" "$changes"
+        check_left "$dir" "$status" "$expected" "$changes"
         [ "$changes" = none ] || [[ $changes != *"(in its TMPDIR)"* ]] || [ -d "$(echo "$dir"/tmp/swap-demo-gate-*/swap-demo-x.1)" ]
     done
 }
@@ -296,9 +298,10 @@ check_left() {
     # when it ends, whatever the gate does.
     unshare --mount --map-root-user true || skip "no mount namespace for an ordinary user here"
     local dir=$BATS_TEST_TMPDIR/mount
+    # shellcheck disable=SC2016 # for the test's shell
     leaving_project "$dir" 'leaves=sh -c "mkdir -p $TMPDIR/root/dev && mount -t tmpfs swap-demo $TMPDIR/root/dev"'
     TMPDIR=$dir/tmp PATH=$dir/bin:$PATH run --separate-stderr unshare --mount --map-root-user "$dir/.ci/gate" workflow-p 3>&-
-    check_left "$dir" 1 "@/root (in its TMPDIR); the mount @/root/dev"
+    check_left "$dir" "$status" 1 "@/root (in its TMPDIR); the mount @/root/dev"
 }
 
 @test "a gate that fails before its work leaves nothing, in its TMPDIR or elsewhere" {
@@ -311,12 +314,12 @@ check_left() {
     # with its scratch directory made.
     sed -i '/^void mySwap(std::string& a, std::string& b)$/d' "$copy/main.cpp"
     TMPDIR=$BATS_TEST_TMPDIR/tmp run --separate-stderr "$copy/.ci/gate" learner-experiment 3>&-
-    check_left "$BATS_TEST_TMPDIR" 1 none
+    check_left "$BATS_TEST_TMPDIR" "$status" 1 none
     # debian-buildd, without Debian's package to build, fails with its work directory made.
     ((EUID == 0)) || skip "debian-buildd needs root"
     command -v mmdebstrap >/dev/null || skip "debian-buildd needs mmdebstrap"
     TMPDIR=$BATS_TEST_TMPDIR/tmp run --separate-stderr "$copy/.ci/gate" debian-buildd 3>&-
-    check_left "$BATS_TEST_TMPDIR" 1 none
+    check_left "$BATS_TEST_TMPDIR" "$status" 1 none
 }
 
 @test "CI's scripts name no path under /tmp: what a gate makes goes in its TMPDIR" {
