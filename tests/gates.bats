@@ -310,9 +310,10 @@ check_left() {
     mkdir -p "$copy" "$BATS_TEST_TMPDIR/tmp"
     tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
     chmod -R u+w "$copy"
-    # The learner's experiment, in a tree whose mySwap it cannot find, fails
-    # with its scratch directory made.
-    sed -i '/^void mySwap(std::string& a, std::string& b)$/d' "$copy/main.cpp"
+    # The learner's experiment, in a tree without a mySwap to change (such
+    # as its own, where this suite runs too), fails with its scratch
+    # directory made.
+    : >"$copy/main.cpp"
     TMPDIR=$BATS_TEST_TMPDIR/tmp run --separate-stderr "$copy/.ci/gate" learner-experiment 3>&-
     check_left "$BATS_TEST_TMPDIR" "$status" 1 none
     # debian-buildd, without Debian's package to build, fails with its work directory made.
