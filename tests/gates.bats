@@ -321,6 +321,8 @@ check_left() {
     command -v mmdebstrap >/dev/null || skip "debian-buildd needs mmdebstrap"
     TMPDIR=$BATS_TEST_TMPDIR/tmp run --separate-stderr "$copy/.ci/gate" debian-buildd 3>&-
     check_left "$BATS_TEST_TMPDIR" "$status" 1 none
+    # It got as far as the package, its work directory made.
+    grep -F 'build/ci/debian/checked: No such file or directory' <<<"$stderr"
 }
 
 @test "CI's scripts name no path under /tmp: what a gate makes goes in its TMPDIR" {
