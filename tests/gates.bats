@@ -6,6 +6,8 @@
 # the packagers' recipe. A gate function without its declaration, or the
 # other way round, and a tests/packages row for a gate that does not exist,
 # fail too; a tool without a row is named.
+# A gate that leaves something in its TMPDIR, a mount there, or the dpkg
+# database changed fails, naming it.
 
 load helpers
 
@@ -269,4 +271,103 @@ SH
     # A reader pastes it again: it makes deb/ anew.
     run -0 packagers_recipe_with "$BATS_TEST_TMPDIR/none" none
     [ "$(grep -c '^dpkg-buildpackage' "$BATS_TEST_TMPDIR/none/calls")" -eq 2 ]
+}
+
+# leaving_project DIR NAME=COMMAND...: a project of these tests, with the
+# gates as they are, whose workflow-p gate needs no tools; and dpkg-query
+# and dpkg in DIR/bin that print DIR/packages and DIR/foreign, which a test
+# may change as dpkg would, this machine's dpkg untouched.
+leaving_project() {
+    local dir=$1
+    shift
+    project_of_tests "$dir" "$@"
+    mkdir "$dir/.ci" "$dir/tests" "$dir/bin" "$dir/tmp"
+    cp "$BATS_TEST_DIRNAME"/../.ci/{gate,workflow,workflow-steps.cmake} "$dir/.ci"
+    touch "$dir/tests/packages"
+    printf '%s\n' 'hello:amd64 1.0 install ok installed' 'libc6:arm64 2.36 install ok installed' >"$dir/packages"
+    : >"$dir/foreign"
+    printf '#!/bin/sh\ncat %s/packages\n' "$dir" >"$dir/bin/dpkg-query"
+    # shellcheck disable=SC2016 # for the fake's shell
+    printf '#!/bin/sh\n[ "$1" = --print-foreign-architectures ] && cat %s/foreign\n' "$dir" >"$dir/bin/dpkg"
+    chmod +x "$dir/bin/dpkg-query" "$dir/bin/dpkg"
+}
+
+# check_left DIR STATUS EXPECTED CHANGES: the gate run that bats just ran,
+# in the TMPDIR DIR/tmp, exited STATUS, which is EXPECTED (fail: other than
+# 0 and 1), and said what it left in one line, CHANGES (none: no such
+# line), with @ for the gate's own TMPDIR, which is gone where it left nothing.
+check_left() {
+    local dir=$1 status=$2 expected=$3 changes=$4 tmp
+    echo "$stderr"
+    case $expected in
+    fail) [ "$status" -gt 1 ] ;;
+    *) [ "$status" -eq "$expected" ] ;;
+    esac
+    if [ "$changes" = none ]; then
+        run ! grep -F 'left the machine changed' <<<"$stderr"
+        find "$dir/tmp" -mindepth 1 | cmp /dev/null -
+        return
+    fi
+    tmp=$(echo "$dir"/tmp/swap-demo-gate-*)
+    [ -d "$tmp" ]
+    [ "$(grep -c 'left the machine changed' <<<"$stderr")" -eq 1 ]
+    [ "${stderr_lines[-1]}" = "gate workflow-p: left the machine changed: ${changes//@/$tmp}" ]
+}
+
+@test "a gate that leaves something fails in one line that names it, pass or fail, and leaves it to be seen" {
+    # what the gate's one test does | the gate's exit status | what it leaves, @ for its TMPDIR
+    local case row=0 command expected changes dir
+    # shellcheck disable=SC2016 # for the test's shell
+    for case in 'true|0|none' \
+        'sh -c "mkdir $TMPDIR/swap-demo-x.1"|1|@/swap-demo-x.1 (in its TMPDIR)' \
+        'sh -c "mkdir $TMPDIR/swap-demo-x.1 && false"|fail|@/swap-demo-x.1 (in its TMPDIR)' \
+        'sh -c "echo arm64 >>$DIR/foreign"|1|dpkg'\''s foreign architecture arm64' \
+        'sed -i s/^hello:amd64\ 1.0/hello:amd64\ 1.1/ $DIR/packages|1|dpkg'\''s package hello:amd64 1.1 install ok installed; no longer dpkg'\''s package hello:amd64 1.0 install ok installed'; do
+        row=$((row + 1))
+        dir=$BATS_TEST_TMPDIR/$row
+        IFS='|' read -r command expected changes <<<"$case"
+        leaving_project "$dir" "leaves=${command//\$DIR/$dir}"
+        echo "$command"
+        TMPDIR=$dir/tmp PATH=$dir/bin:$PATH run --separate-stderr "$dir/.ci/gate" workflow-p 3>&-
+        check_left "$dir" "$status" "$expected" "$changes"
+        [ "$changes" = none ] || [[ $changes != *"(in its TMPDIR)"* ]] || [ -d "$(echo "$dir"/tmp/swap-demo-gate-*/swap-demo-x.1)" ]
+    done
+}
+
+@test "a gate that leaves a mount in its TMPDIR fails, naming the mount point" {
+    # In a mount namespace of the test's own, which takes the mount away
+    # when it ends, whatever the gate does.
+    unshare --mount --map-root-user true || skip "no mount namespace for an ordinary user here"
+    local dir=$BATS_TEST_TMPDIR/mount
+    # shellcheck disable=SC2016 # for the test's shell
+    leaving_project "$dir" 'leaves=sh -c "mkdir -p $TMPDIR/root/dev && mount -t tmpfs swap-demo $TMPDIR/root/dev"'
+    TMPDIR=$dir/tmp PATH=$dir/bin:$PATH run --separate-stderr unshare --mount --map-root-user "$dir/.ci/gate" workflow-p 3>&-
+    check_left "$dir" "$status" 1 "@/root (in its TMPDIR); the mount @/root/dev"
+}
+
+@test "a gate that fails before its work leaves nothing, in its TMPDIR or elsewhere" {
+    # Its TMPDIR outside the copy, which the gate copies.
+    local copy=$BATS_TEST_TMPDIR/copy
+    mkdir -p "$copy" "$BATS_TEST_TMPDIR/tmp"
+    tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
+    chmod -R u+w "$copy"
+    # The learner's experiment, in a tree without a mySwap to change (such
+    # as its own, where this suite runs too), fails with its scratch
+    # directory made.
+    : >"$copy/main.cpp"
+    TMPDIR=$BATS_TEST_TMPDIR/tmp run --separate-stderr "$copy/.ci/gate" learner-experiment 3>&-
+    check_left "$BATS_TEST_TMPDIR" "$status" 1 none
+    # debian-buildd, without Debian's package to build, fails with its work directory made.
+    ((EUID == 0)) || skip "debian-buildd needs root"
+    command -v mmdebstrap >/dev/null || skip "debian-buildd needs mmdebstrap"
+    TMPDIR=$BATS_TEST_TMPDIR/tmp run --separate-stderr "$copy/.ci/gate" debian-buildd 3>&-
+    check_left "$BATS_TEST_TMPDIR" "$status" 1 none
+    # It got as far as the package, its work directory made.
+    grep -F 'build/ci/debian/checked: No such file or directory' <<<"$stderr"
+}
+
+@test "CI's scripts name no path under /tmp: what a gate makes goes in its TMPDIR" {
+    run grep -nE '^[^#]*(^|[^A-Za-z0-9_.}-])/tmp([^A-Za-z0-9_]|$)' "$BATS_TEST_DIRNAME"/../.ci/* "$BATS_TEST_DIRNAME"/../bench/*.sh
+    echo "$output"
+    [ "$status" -eq 1 ]
 }
