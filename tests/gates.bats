@@ -51,6 +51,33 @@ gate=$BATS_TEST_DIRNAME/../.ci/gate
     done
 }
 
+@test "in a tree configured by a user who is not root, each root gate runs and says why it needs root" {
+    local copy as=() name
+    # Where nobody reaches it too, as root: the suite's own directory is root's alone.
+    copy=$(mktemp -d)
+    chmod 755 "$copy"
+    tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
+    chmod -R a+rwX "$copy"
+    if ((EUID == 0)); then
+        as=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/nonexistent)
+    fi
+    run "${as[@]}" "$CMAKE_COMMAND" -S "$copy" -B "$copy/build/ci" -DSWAP_DEMO_CI_GATES=ON -DBUILD_TESTING=OFF
+    [ "$status" -eq 0 ] || {
+        echo "$output"
+        rm -rf "$copy"
+        return 1
+    }
+    # Not one is left out for a tree that another root gate makes.
+    run "${as[@]}" ctest --test-dir "$copy/build/ci" -L '^root$' --output-on-failure
+    rm -rf "$copy"
+    echo "$output"
+    [ "$status" -eq 8 ]
+    [[ $output != *'Not Run'* ]]
+    for name in debian-package reproducible-packages uninstall-as-user debian-buildd; do
+        grep -E "^gate $name: needs root: .+" <<<"$output"
+    done
+}
+
 @test "readme-build names each option of its tree that is not the README's default, before it builds" {
     local copy="$BATS_TEST_TMPDIR/copy"
     mkdir "$copy"
