@@ -126,7 +126,8 @@ JSON
     mkdir "$dir/.ci" "$dir/tests"
     cp "$BATS_TEST_DIRNAME"/../.ci/{gate,workflow,workflow-steps.cmake} "$dir/.ci"
     touch "$dir/tests/packages"
-    run "$dir/.ci/gate" workflow-p
+    # bats waits for its descriptor 3, which the heartbeat's sleep would hold 25 s.
+    run "$dir/.ci/gate" workflow-p 3>&-
     echo "$output"
     [ "$status" -ne 0 ]
     # It got as far as the test step.
