@@ -46,9 +46,32 @@ load helpers
 }
 
 @test "the README shows the program's output as it is" {
-    # The first fenced block without a language is the output.
-    awk '/^```$/ { if (inside) exit; inside = 1; next } inside' "$BATS_TEST_DIRNAME/../README.md" |
+    "$BATS_TEST_DIRNAME/../.ci/recipe" swap-demo "$BATS_TEST_DIRNAME/../README.md" prints |
         cmp - "$BATS_TEST_DIRNAME/expected-output"
+}
+
+@test "every fenced block of the README, HACKING and TEACHING is a recipe or what one prints, and a test or gate runs each" {
+    local top=$BATS_TEST_DIRNAME/.. file kind name unrun=0
+    for file in README.md HACKING.md TEACHING.md; do
+        # A block opens after its marker line, or is an omission.
+        awk -v file="$file" '/^ *```/ && !inside && previous !~ /^<!-- (recipe|prints): [a-z0-9-]+ -->$/ {
+                print file ":" NR ": a fenced block without a <!-- recipe: NAME --> or <!-- prints: NAME --> line before it"
+                bad = 1 }
+            /^ *```/ { inside = !inside } { previous = $0 } END { exit bad }' "$top/$file" || unrun=1
+        while read -r kind name; do
+            # TEACHING's exercises, which show what they print, are run by
+            # its suite; any other by a test or gate that names it.
+            if [ "$file" = TEACHING.md ] && grep -qxF "<!-- recipe: $name -->" "$top/$file" &&
+                grep -qxF "<!-- prints: $name -->" "$top/$file"; then
+                continue
+            fi
+            grep -qE "recipe['\"]? +(--run +)?$name( |\$)" "$top"/.ci/* "$top"/tests/*.bats || {
+                echo "$file: no test or gate runs the $kind $name"
+                unrun=1
+            }
+        done < <(sed -n 's/^<!-- \(recipe\|prints\): \(.*\) -->$/\1 \2/p' "$top/$file")
+    done
+    ((unrun == 0))
 }
 
 @test "the README's table of options has each option that the build declares, with its default" {

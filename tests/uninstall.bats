@@ -94,3 +94,18 @@ plant_another_program() {
     echo "$output"
     grep -F "swap-demo: uninstall compares with this build's files: build it again first" <<<"$output"
 }
+
+@test "the README's install into a prefix of your own, run as written twice, installs there and leaves HOME as it was" {
+    local reader=$BATS_TEST_TMPDIR/reader top=$BATS_TEST_DIRNAME/.. line
+    # A reader's directory, with this build as its build/, and a HOME of its own.
+    mkdir -p "$reader/home"
+    ln -s "$SWAP_DEMO_BUILD_DIR" "$reader/build"
+    (cd "$reader" && HOME=$reader/home "$top/.ci/recipe" --run install-own-prefix "$top/README.md") | tee "$out"
+    for line in "-- Installing: $reader/home/.local/bin/swap-demo" "-- Removed: $reader/home/.local/bin/swap-demo"; do
+        [ "$(grep -cxF -- "$line" "$out")" -eq 2 ] || {
+            echo "not said once a run: $line"
+            return 1
+        }
+    done
+    find "$reader/home" -mindepth 1 | cmp /dev/null -
+}
