@@ -101,11 +101,16 @@ plant_another_program() {
     mkdir -p "$reader/home"
     ln -s "$SWAP_DEMO_BUILD_DIR" "$reader/build"
     (cd "$reader" && HOME=$reader/home "$top/.ci/recipe" --run install-own-prefix "$top/README.md") | tee "$out"
+    find "$reader/home" -mindepth 1 >"$BATS_TEST_TMPDIR/left"
+    [ ! -s "$BATS_TEST_TMPDIR/left" ] || {
+        echo "left in HOME: $(paste -sd' ' "$BATS_TEST_TMPDIR/left")"
+        return 1
+    }
+    # Each run installed the program there, and removed it.
     for line in "-- Installing: $reader/home/.local/bin/swap-demo" "-- Removed: $reader/home/.local/bin/swap-demo"; do
         [ "$(grep -cxF -- "$line" "$out")" -eq 2 ] || {
-            echo "not said once a run: $line"
+            echo "the recipe's two runs did not each say: $line"
             return 1
         }
     done
-    find "$reader/home" -mindepth 1 | cmp /dev/null -
 }
