@@ -74,6 +74,34 @@ load helpers
     ((unrun == 0))
 }
 
+@test "the files, scripts and build targets that the README's and HACKING's inline commands name are the tree's" {
+    local top=$BATS_TEST_DIRNAME/.. path target targets missing=()
+    # The code spans of both pages, one a line.
+    # shellcheck disable=SC2016 # backquotes, not an expansion
+    grep -oh '`[^`]*`' "$top/README.md" "$top/HACKING.md" | tr -d '`' >"$BATS_TEST_TMPDIR/spans"
+    # A path of the tree, alone or as the command run (by bash or sh); NAME
+    # and <what> are placeholders.
+    while read -r path; do
+        [ -e "$top/$path" ] || missing+=("the file $path")
+    done < <(awk '{ w = $1; if (w == "bash" || w == "sh") w = $2; print w }' "$BATS_TEST_TMPDIR/spans" |
+        grep -E '^(\.ci|bench|cmake|doc|examples|packaging|tests)/' | grep -v -e NAME -e '<' | LC_ALL=C sort -u)
+    # The targets of the README's tree, as Make's or Ninja's help lists them.
+    targets=$("$CMAKE_COMMAND" --build "$SWAP_DEMO_BUILD_DIR" --target help |
+        sed -n 's/^\.\.\. \([^ ]*\).*/\1/p; s/^\([^ :/]*\): .*/\1/p')
+    grep -qx clean <<<"$targets"
+    while read -r target; do
+        # dist is made only in a checkout of git, not in a release's tree.
+        if [ "$target" = dist ] && ! git -C "$top" rev-parse --git-dir >/dev/null 2>&1; then
+            continue
+        fi
+        grep -qxF -- "$target" <<<"$targets" || missing+=("the build target $target")
+    done < <(grep -oE -- '(^| )(-t|--target) [A-Za-z0-9_-]+' "$BATS_TEST_TMPDIR/spans" | awk '{ print $NF }' | LC_ALL=C sort -u)
+    [ "${#missing[@]}" -eq 0 ] || {
+        printf 'named in an inline command, but not in the tree: %s\n' "${missing[@]}"
+        return 1
+    }
+}
+
 @test "the README's table of options has each option that the build declares, with its default" {
     local top="$BATS_TEST_DIRNAME/.."
     # NAME DEFAULT for each option() and each cache string or path, "empty"
