@@ -2,9 +2,11 @@
 # CI's gates say in one line what they lack: a tool that tests/packages names
 # for a gate, with its package, or a gate of no such name; and CI's helpers
 # fail where their guard is what fails: a failing step, another test's
-# failure, a missing recipe, a gate matched by a pattern. A gate function
-# without its declaration, or the other way round, and a tests/packages row
-# for a gate that does not exist, fail too; a tool without a row is named.
+# failure, a missing recipe, a recipe's second run, a gate matched by a
+# pattern. A gate function without its declaration, or the other way round,
+# a tests/packages row for a gate that does not exist, and a command of
+# HACKING's table that names what there is not, fail too; a tool without a
+# row is named.
 
 load helpers
 
