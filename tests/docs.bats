@@ -74,6 +74,13 @@ load helpers
     ((unrun == 0))
 }
 
+@test "CI runs the README's test command as written, in the gates' tree for the README's build" {
+    local top=$BATS_TEST_DIRNAME/..
+    # .ci/run's step, a command a line, against the recipe with its build/ there.
+    "$top/.ci/recipe" test "$top/README.md" | sed 's# build # build/ci/readme #g; s/ && /\n/g' >"$BATS_TEST_TMPDIR/recipe"
+    sed -n "/^step \"the README's test command/,/^\$/{/^step /d;/^\$/d;p;}" "$top/.ci/run" | diff "$BATS_TEST_TMPDIR/recipe" -
+}
+
 @test "the files, scripts and build targets that the README's and HACKING's inline commands name are the tree's" {
     local top=$BATS_TEST_DIRNAME/.. path target targets missing=()
     # The code spans of both pages, one a line.
