@@ -97,8 +97,8 @@ load helpers
         sed -n 's/^\.\.\. \([^ ]*\).*/\1/p; s/^\([^ :/]*\): .*/\1/p')
     grep -qx clean <<<"$targets"
     while read -r target; do
-        # dist is made only in a checkout of git, not in a release's tree.
-        if [ "$target" = dist ] && ! git -C "$top" rev-parse --git-dir >/dev/null 2>&1; then
+        # dist is made only at the top of a checkout of git, as configure decides, not in a release's tree.
+        if [ "$target" = dist ] && { [ ! -e "$top/.git" ] || ! command -v git >/dev/null; }; then
             continue
         fi
         grep -qxF -- "$target" <<<"$targets" || missing+=("the build target $target")
