@@ -97,10 +97,9 @@ load helpers
         sed -n 's/^\.\.\. \([^ ]*\).*/\1/p; s/^\([^ :/]*\): .*/\1/p')
     grep -qx clean <<<"$targets"
     while read -r target; do
-        # dist is made only at the top of a checkout of git, as configure decides, not in a release's tree.
-        if [ "$target" = dist ] && { [ ! -e "$top/.git" ] || ! command -v git >/dev/null; }; then
-            continue
-        fi
+        # dist, which configure makes only in a checkout of git, is the
+        # release-tarball gate's to build.
+        [ "$target" != dist ] || continue
         grep -qxF -- "$target" <<<"$targets" || missing+=("the build target $target")
     done < <(grep -oE -- '(^| )(-t|--target) [A-Za-z0-9_-]+' "$BATS_TEST_TMPDIR/spans" | awk '{ print $NF }' | LC_ALL=C sort -u)
     [ "${#missing[@]}" -eq 0 ] || {
