@@ -48,9 +48,66 @@ load helpers
 }
 
 @test "the README shows the program's output as it is" {
-    # The first fenced block without a language is the output.
-    awk '/^```$/ { if (inside) exit; inside = 1; next } inside' "$BATS_TEST_DIRNAME/../README.md" |
+    "$BATS_TEST_DIRNAME/../.ci/recipe" swap-demo "$BATS_TEST_DIRNAME/../README.md" prints |
         cmp - "$BATS_TEST_DIRNAME/expected-output"
+}
+
+@test "every fenced block of the README, HACKING and TEACHING is a recipe or what one prints, and a test or gate runs each" {
+    local top=$BATS_TEST_DIRNAME/.. file kind name unrun=0
+    for file in README.md HACKING.md TEACHING.md; do
+        # A block opens after its marker line, or is an omission.
+        awk -v file="$file" '/^ *```/ && !inside && previous !~ /^<!-- (recipe|prints): [a-z0-9-]+ -->$/ {
+                print file ":" NR ": a fenced block without a <!-- recipe: NAME --> or <!-- prints: NAME --> line before it"
+                bad = 1 }
+            /^ *```/ { inside = !inside } { previous = $0 } END { exit bad }' "$top/$file" || unrun=1
+        while read -r kind name; do
+            # TEACHING's exercises, which show what they print, are run by
+            # its suite; any other by a test or gate that names it.
+            if [ "$file" = TEACHING.md ] && grep -qxF "<!-- recipe: $name -->" "$top/$file" &&
+                grep -qxF "<!-- prints: $name -->" "$top/$file"; then
+                continue
+            fi
+            grep -qE "recipe['\"]? +(--run +)?$name( |\$)" "$top"/.ci/* "$top"/tests/*.bats || {
+                echo "$file: no test or gate runs the $kind $name"
+                unrun=1
+            }
+        done < <(sed -n 's/^<!-- \(recipe\|prints\): \(.*\) -->$/\1 \2/p' "$top/$file")
+    done
+    ((unrun == 0))
+}
+
+@test "CI runs the README's test command as written, in the gates' tree for the README's build" {
+    local top=$BATS_TEST_DIRNAME/..
+    # .ci/run's step, a command a line, against the recipe with its build/ there.
+    "$top/.ci/recipe" test "$top/README.md" | sed 's# build # build/ci/readme #g; s/ && /\n/g' >"$BATS_TEST_TMPDIR/recipe"
+    sed -n "/^step \"the README's test command/,/^\$/{/^step /d;/^\$/d;p;}" "$top/.ci/run" | diff "$BATS_TEST_TMPDIR/recipe" -
+}
+
+@test "the files, scripts and build targets that the README's and HACKING's inline commands name are the tree's" {
+    local top=$BATS_TEST_DIRNAME/.. path target targets missing=()
+    # The code spans of both pages, one a line.
+    # shellcheck disable=SC2016 # backquotes, not an expansion
+    grep -oh '`[^`]*`' "$top/README.md" "$top/HACKING.md" | tr -d '`' >"$BATS_TEST_TMPDIR/spans"
+    # A path of the tree, alone or as the command run (by bash or sh); NAME
+    # and <what> are placeholders.
+    while read -r path; do
+        [ -e "$top/$path" ] || missing+=("the file $path")
+    done < <(awk '{ w = $1; if (w == "bash" || w == "sh") w = $2; print w }' "$BATS_TEST_TMPDIR/spans" |
+        grep -E '^(\.ci|bench|cmake|doc|examples|packaging|tests)/' | grep -v -e NAME -e '<' | LC_ALL=C sort -u)
+    # The targets of the README's tree, as Make's or Ninja's help lists them.
+    targets=$("$CMAKE_COMMAND" --build "$SWAP_DEMO_BUILD_DIR" --target help |
+        sed -n 's/^\.\.\. \([^ ]*\).*/\1/p; s/^\([^ :/]*\): .*/\1/p')
+    grep -qx clean <<<"$targets"
+    while read -r target; do
+        # dist, which configure makes only in a checkout of git, is the
+        # release-tarball gate's to build.
+        [ "$target" != dist ] || continue
+        grep -qxF -- "$target" <<<"$targets" || missing+=("the build target $target")
+    done < <(grep -oE -- '(^| )(-t|--target) [A-Za-z0-9_-]+' "$BATS_TEST_TMPDIR/spans" | awk '{ print $NF }' | LC_ALL=C sort -u)
+    [ "${#missing[@]}" -eq 0 ] || {
+        printf 'named in an inline command, but not in the tree: %s\n' "${missing[@]}"
+        return 1
+    }
 }
 
 @test "the README's table of options has each option that the build declares, with its default" {

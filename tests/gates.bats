@@ -2,12 +2,13 @@
 # CI's gates say in one line what they lack: a tool that tests/packages names
 # for a gate, with its package, or a gate of no such name; and CI's helpers
 # fail where their guard is what fails: a failing step, another test's
-# failure, a missing recipe, a gate matched by a pattern, a failing step of
-# the packagers' recipe. A gate function without its declaration, or the
-# other way round, and a tests/packages row for a gate that does not exist,
-# fail too; a tool without a row is named.
-# A gate that leaves something in its TMPDIR, a mount there, or the dpkg
-# database changed fails, naming it.
+# failure, a missing recipe, a recipe's second run, a gate matched by a
+# pattern, a failing step of the packagers' recipe. A gate function without
+# its declaration, or the other way round, a tests/packages row for a gate
+# that does not exist, and a command of HACKING's table that names what there
+# is not, fail too; a tool without a row is named. A gate that leaves
+# something in its TMPDIR, a mount there, or the dpkg database changed fails,
+# naming it.
 
 load helpers
 
@@ -42,7 +43,7 @@ gate=$BATS_TEST_DIRNAME/../.ci/gate
             skip "nobody cannot reach $gate"
         as=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/nonexistent)
     fi
-    for name in debian-package reproducible-packages uninstall-as-user debian-buildd; do
+    for name in debian-package reproducible-packages uninstall-as-user install-as-root debian-buildd; do
         run -1 --separate-stderr "${as[@]}" "$gate" "$name"
         echo "$stderr"
         [ "${#stderr_lines[@]}" -eq 1 ]
@@ -173,6 +174,30 @@ JSON
         run -1 --separate-stderr "$BATS_TEST_DIRNAME/../.ci/recipe" "$name" "$doc"
         [ -z "$output" ]
         [ "$stderr" = "no recipe <!-- recipe: $name -->" ]
+    done
+}
+
+@test "a recipe run as a reader pastes it runs twice, and fails at the first command that fails, saying which run" {
+    local doc=$BATS_TEST_TMPDIR/doc.md dir=$BATS_TEST_TMPDIR/reader case recipe expected
+    # recipe | what --run says on stderr
+    for case in 'mkdir -p made|' 'mkdir made|recipe once of doc.md: its second run failed with status 1' \
+        'false; touch reached|recipe once of doc.md: its first run failed with status 1'; do
+        IFS='|' read -r recipe expected <<<"$case"
+        printf '%s\n' '<!-- recipe: once -->' '```sh' "$recipe" '```' >"$doc"
+        rm -rf "$dir"
+        mkdir "$dir"
+        cd "$dir"
+        echo "$recipe"
+        run --separate-stderr "$BATS_TEST_DIRNAME/../.ci/recipe" --run once ../doc.md
+        echo "$stderr"
+        if [ -z "$expected" ]; then
+            [ "$status" -eq 0 ]
+        else
+            [ "$status" -eq 1 ]
+            [ "${stderr_lines[-1]}" = "${expected/doc.md/../doc.md}" ]
+        fi
+        # Neither run went on past a command that failed.
+        [ ! -e reached ]
     done
 }
 
@@ -398,4 +423,51 @@ check_left() {
     run grep -nE '^[^#]*(^|[^A-Za-z0-9_.}-])/tmp([^A-Za-z0-9_]|$)' "$BATS_TEST_DIRNAME"/../.ci/* "$BATS_TEST_DIRNAME"/../bench/*.sh
     echo "$output"
     [ "$status" -eq 1 ]
+}
+
+@test "each command of HACKING's table of checks names what the project has: scripts, presets, gates, labels, workflows, tests, suites" {
+    local top=$BATS_TEST_DIRNAME/.. command gates labels tests name bad=0
+    gates=$(declared_gates)
+    labels=$(ctest --test-dir "$BATS_FILE_TMPDIR/ci" --print-labels | sed -n 's/^  //p')
+    tests=$(ctest --test-dir "$SWAP_DEMO_BUILD_DIR" -N | sed -n 's/^ *Test *#[0-9]*: //p')
+    # has LIST NAME KIND: NAME is a line of LIST, or it says what it lacks.
+    has() {
+        grep -qxF -- "$2" <<<"$1" || {
+            echo "HACKING's table names the $3 $2, which there is not: $command"
+            bad=1
+        }
+    }
+    # what -R or -L in the command selects: ctest '^NAME$'.
+    selected() { sed -n "s/.* $1 '^\\([^']*\\)\\$'.*/\\1/p" <<<"$command"; }
+    presets() { (cd "$top" && "$1" --list-presets) | sed -n 's/^  "\(.*\)".*/\1/p'; }
+    # The command column of the first table, a code span a line, each command of it apart.
+    # shellcheck disable=SC2016 # backquotes, not an expansion
+    while IFS= read -r command; do
+        case $command in
+        -* | 'cmake --workflow') ;; # an option of the row's command, or the command named
+        'bash '*) [ -f "$top/${command#bash }" ] || has "" "${command#bash }" script ;;
+        'cmake --preset '*) has "$(presets cmake)" "${command#cmake --preset }" "configure preset" ;;
+        'ctest --preset '*)
+            name=${command#ctest --preset }
+            has "$(presets ctest)" "${name%% *}" "test preset"
+            name=$(selected -R)
+            [ -z "$name" ] || has "$gates" "$name" gate
+            name=$(selected -L)
+            [ -z "$name" ] || has "$labels" "$name" label
+            ;;
+        '.ci/workflow '*) has "$(workflow_presets)" "${command#.ci/workflow }" workflow ;;
+        'cmake --workflow --list-presets') (cd "$top" && $command) | grep -qF '"gcc"' || has "" gcc workflow ;;
+        'ctest --test-dir build '*)
+            name=$(selected -R)
+            [ -n "$name" ] && has "$tests" "$name" "test of the README's tree"
+            ;;
+        'bats tests/'*) [ -f "$top/${command#bats }" ] || has "" "${command#bats }" suite ;;
+        *)
+            echo "HACKING's table has a command that nothing here compares with the project: $command"
+            bad=1
+            ;;
+        esac
+    done < <(awk '/^## Running the checks/ { inside = 1; next } inside && /^\|/ { table = 1; print } table && !/^\|/ { exit }' \
+        "$top/HACKING.md" | tail -n +3 | cut -d'|' -f3 | grep -o '`[^`]*`' | tr -d '`' | sed 's/ && /\n/g')
+    ((bad == 0))
 }

@@ -61,19 +61,6 @@ run_recipe() {
     done
 }
 
-@test "every recipe of TEACHING.md is run: here, where it shows what it prints, or by a gate" {
-    local top=$BATS_TEST_DIRNAME/.. name names unrun=0
-    names=$(sed -n 's/^<!-- recipe: \(.*\) -->$/\1/p' "$top/TEACHING.md")
-    for name in $names; do
-        grep -qxF "<!-- prints: $name -->" "$top/TEACHING.md" ||
-            grep -qE "\.ci/recipe $name TEACHING\.md" "$top/.ci/gate" || {
-            echo "not run: $name"
-            unrun=1
-        }
-    done
-    ((unrun == 0))
-}
-
 @test "the exercise without the & prints the values unexchanged, the pointer and std::swap exchanged" {
     # What the page says of each form, against the program's own lines.
     local before after

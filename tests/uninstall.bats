@@ -94,3 +94,23 @@ plant_another_program() {
     echo "$output"
     grep -F "swap-demo: uninstall compares with this build's files: build it again first" <<<"$output"
 }
+
+@test "the README's install into a prefix of your own, run as written twice, installs there and leaves HOME as it was" {
+    local reader=$BATS_TEST_TMPDIR/reader top=$BATS_TEST_DIRNAME/.. line
+    # A reader's directory, with this build as its build/, and a HOME of its own.
+    mkdir -p "$reader/home"
+    ln -s "$SWAP_DEMO_BUILD_DIR" "$reader/build"
+    (cd "$reader" && HOME=$reader/home "$top/.ci/recipe" --run install-own-prefix "$top/README.md") | tee "$out"
+    find "$reader/home" -mindepth 1 >"$BATS_TEST_TMPDIR/left"
+    [ ! -s "$BATS_TEST_TMPDIR/left" ] || {
+        echo "left in HOME: $(paste -sd' ' "$BATS_TEST_TMPDIR/left")"
+        return 1
+    }
+    # Each run installed the program there, and removed it.
+    for line in "-- Installing: $reader/home/.local/bin/swap-demo" "-- Removed: $reader/home/.local/bin/swap-demo"; do
+        [ "$(grep -cxF -- "$line" "$out")" -eq 2 ] || {
+            echo "the recipe's two runs did not each say: $line"
+            return 1
+        }
+    done
+}
