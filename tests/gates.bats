@@ -307,7 +307,7 @@ SH
         chmod +x "$dir/bin/$tool"
     done
     "$BATS_TEST_DIRNAME/../.ci/recipe" packagers "$BATS_TEST_DIRNAME/../HACKING.md" >"$dir/recipe"
-    cd "$dir/tree"
+    cd "$dir/tree" || return
     PATH=$dir/bin:$PATH bash "$dir/recipe"
 }
 
@@ -369,7 +369,7 @@ check_left() {
 
 @test "a gate that leaves something fails in one line that names it, pass or fail, and leaves it to be seen" {
     # what the gate's one test does | the gate's exit status | what it leaves, @ for its TMPDIR
-    local case row=0 command expected changes dir
+    local case row=0 step expected changes dir
     # shellcheck disable=SC2016 # for the test's shell
     for case in 'true|0|none' \
         'sh -c "mkdir $TMPDIR/swap-demo-x.1"|1|@/swap-demo-x.1 (in its TMPDIR)' \
@@ -378,9 +378,9 @@ check_left() {
         'sed -i s/^hello:amd64\ 1.0/hello:amd64\ 1.1/ $DIR/packages|1|dpkg'\''s package hello:amd64 1.1 install ok installed; no longer dpkg'\''s package hello:amd64 1.0 install ok installed'; do
         row=$((row + 1))
         dir=$BATS_TEST_TMPDIR/$row
-        IFS='|' read -r command expected changes <<<"$case"
-        leaving_project "$dir" "leaves=${command//\$DIR/$dir}"
-        echo "$command"
+        IFS='|' read -r step expected changes <<<"$case"
+        leaving_project "$dir" "leaves=${step//\$DIR/$dir}"
+        echo "$step"
         TMPDIR=$dir/tmp PATH=$dir/bin:$PATH run --separate-stderr "$dir/.ci/gate" workflow-p 3>&-
         check_left "$dir" "$status" "$expected" "$changes"
         [ "$changes" = none ] || [[ $changes != *"(in its TMPDIR)"* ]] || [ -d "$(echo "$dir"/tmp/swap-demo-gate-*/swap-demo-x.1)" ]
