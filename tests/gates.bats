@@ -53,7 +53,7 @@ gate=$BATS_TEST_DIRNAME/../.ci/gate
 }
 
 @test "in a tree configured by a user who is not root, each root gate runs and says why it needs root" {
-    local copy as=() name
+    local copy as=() name names
     # Where nobody reaches it too, as root: the suite's own directory is root's alone.
     copy=$(mktemp -d)
     chmod 755 "$copy"
@@ -74,7 +74,10 @@ gate=$BATS_TEST_DIRNAME/../.ci/gate
     echo "$output"
     [ "$status" -eq 8 ]
     [[ $output != *'Not Run'* ]]
-    for name in debian-package reproducible-packages uninstall-as-user debian-buildd; do
+    # Each gate labelled root, and each says why in needsRoot.
+    names=$(sed -n 's/^ *Start *[0-9]*: //p' <<<"$output")
+    [ "$(wc -l <<<"$names")" -ge 4 ]
+    for name in $names; do
         grep -E "^gate $name: needs root: .+" <<<"$output"
     done
 }
