@@ -415,8 +415,17 @@ check_left() {
     check_left "$BATS_TEST_TMPDIR" "$status" 1 none
     # debian-buildd, without Debian's package to build, fails with its work directory made.
     ((EUID == 0)) || skip "debian-buildd needs root"
-    command -v mmdebstrap >/dev/null || skip "debian-buildd needs mmdebstrap"
-    TMPDIR=$BATS_TEST_TMPDIR/tmp run --separate-stderr "$copy/.ci/gate" debian-buildd 3>&-
+    # Its tools need not be here: it fails before it runs any. Stand-ins,
+    # after the real ones on PATH, that fail where one is run all the same.
+    local tool stand=$BATS_TEST_TMPDIR/stand-ins
+    mkdir "$stand"
+    while read -r tool; do
+        printf '#!/bin/sh\necho "stand-in for %s run" >&2\nexit 1\n' "$tool" >"$stand/$tool"
+        chmod +x "$stand/$tool"
+    done < <(awk '$1 == "ci" && $2 != "-" && $4 ~ /(^|,)debian-buildd(,|$)/ { print $2 }' "$BATS_TEST_DIRNAME/../tests/packages")
+    [ -x "$stand/mmdebstrap" ]
+    PATH=$PATH:$stand TMPDIR=$BATS_TEST_TMPDIR/tmp run --separate-stderr "$copy/.ci/gate" debian-buildd 3>&-
+    [[ $stderr != *stand-in* ]]
     check_left "$BATS_TEST_TMPDIR" "$status" 1 none
     # It got as far as the package, its work directory made.
     grep -F 'build/ci/debian/checked: No such file or directory' <<<"$stderr"
