@@ -130,12 +130,25 @@ JSON
     mkdir "$dir/.ci" "$dir/tests"
     cp "$BATS_TEST_DIRNAME"/../.ci/{gate,workflow,workflow-steps.cmake} "$dir/.ci"
     touch "$dir/tests/packages"
-    # bats waits for its descriptor 3, which the heartbeat's sleep would hold 25 s.
-    run "$dir/.ci/gate" workflow-p 3>&-
+    run "$dir/.ci/gate" workflow-p
     echo "$output"
     [ "$status" -ne 0 ]
     # It got as far as the test step.
     grep -F 'Start 1: killer' <<<"$output"
+}
+
+@test "a gate that has ended leaves none of its descriptors open: a reader of them waits for the gate alone" {
+    local dir="$BATS_TEST_TMPDIR/slow"
+    # Its one test outlasts the start of the heartbeat, whose sleep outlives the gate.
+    project_of_tests "$dir" 'slow=sleep 2'
+    mkdir "$dir/.ci" "$dir/tests"
+    cp "$BATS_TEST_DIRNAME"/../.ci/{gate,workflow,workflow-steps.cmake} "$dir/.ci"
+    touch "$dir/tests/packages"
+    # Descriptor 3 a pipe, as bats's own is, whose reader sees its end once every holder has closed it.
+    SECONDS=0
+    "$dir/.ci/gate" workflow-p 3>&1 >/dev/null 2>&1 | cat >/dev/null
+    echo "its descriptor 3 was closed after $SECONDS s"
+    ((SECONDS < 20))
 }
 
 @test "a workflow fails at its first step that fails, and runs no step after it" {
@@ -384,7 +397,7 @@ check_left() {
         IFS='|' read -r step expected changes <<<"$case"
         leaving_project "$dir" "leaves=${step//\$DIR/$dir}"
         echo "$step"
-        TMPDIR=$dir/tmp PATH=$dir/bin:$PATH run --separate-stderr "$dir/.ci/gate" workflow-p 3>&-
+        TMPDIR=$dir/tmp PATH=$dir/bin:$PATH run --separate-stderr "$dir/.ci/gate" workflow-p
         check_left "$dir" "$status" "$expected" "$changes"
         [ "$changes" = none ] || [[ $changes != *"(in its TMPDIR)"* ]] || [ -d "$(echo "$dir"/tmp/swap-demo-gate-*/swap-demo-x.1)" ]
     done
@@ -397,7 +410,7 @@ check_left() {
     local dir=$BATS_TEST_TMPDIR/mount
     # shellcheck disable=SC2016 # for the test's shell
     leaving_project "$dir" 'leaves=sh -c "mkdir -p $TMPDIR/root/dev && mount -t tmpfs swap-demo $TMPDIR/root/dev"'
-    TMPDIR=$dir/tmp PATH=$dir/bin:$PATH run --separate-stderr unshare --mount --map-root-user "$dir/.ci/gate" workflow-p 3>&-
+    TMPDIR=$dir/tmp PATH=$dir/bin:$PATH run --separate-stderr unshare --mount --map-root-user "$dir/.ci/gate" workflow-p
     check_left "$dir" "$status" 1 "@/root (in its TMPDIR); the mount @/root/dev"
 }
 
@@ -411,7 +424,7 @@ check_left() {
     # as its own, where this suite runs too), fails with its scratch
     # directory made.
     : >"$copy/main.cpp"
-    TMPDIR=$BATS_TEST_TMPDIR/tmp run --separate-stderr "$copy/.ci/gate" learner-experiment 3>&-
+    TMPDIR=$BATS_TEST_TMPDIR/tmp run --separate-stderr "$copy/.ci/gate" learner-experiment
     check_left "$BATS_TEST_TMPDIR" "$status" 1 none
     # debian-buildd, without Debian's package to build, fails with its work directory made.
     ((EUID == 0)) || skip "debian-buildd needs root"
@@ -424,7 +437,7 @@ check_left() {
         chmod +x "$stand/$tool"
     done < <(awk '$1 == "ci" && $2 != "-" && $4 ~ /(^|,)debian-buildd(,|$)/ { print $2 }' "$BATS_TEST_DIRNAME/../tests/packages")
     [ -x "$stand/mmdebstrap" ]
-    PATH=$PATH:$stand TMPDIR=$BATS_TEST_TMPDIR/tmp run --separate-stderr "$copy/.ci/gate" debian-buildd 3>&-
+    PATH=$PATH:$stand TMPDIR=$BATS_TEST_TMPDIR/tmp run --separate-stderr "$copy/.ci/gate" debian-buildd
     [[ $stderr != *stand-in* ]]
     check_left "$BATS_TEST_TMPDIR" "$status" 1 none
     # It got as far as the package, its work directory made.
