@@ -327,7 +327,7 @@ SH
     PATH=$dir/bin:$PATH bash "$dir/recipe"
 }
 
-@test "the packagers' recipe stops at the first step that fails, a piped one too, and runs again in the same tree" {
+@test "the packagers' recipe stops at the first step that fails, a piped one too, runs again in the same tree, and makes nothing there that git does not ignore" {
     # the tool that fails | the recipe's status | the last call it made
     local case failing expected last dir
     for case in 'cmake|3|cmake -S . -B build' 'dpkg-buildpackage|3|dpkg-buildpackage -us -uc' 'none|0|dpkg-buildpackage -us -uc'; do
@@ -340,6 +340,14 @@ SH
     # A reader pastes it again: it makes deb/ anew.
     run -0 packagers_recipe_with "$BATS_TEST_TMPDIR/none" none
     [ "$(grep -c '^dpkg-buildpackage' "$BATS_TEST_TMPDIR/none/calls")" -eq 2 ]
+    # What it makes in the checkout, git ignores, as the docs suite does after it.
+    cd "$BATS_TEST_TMPDIR/none/tree"
+    cp "$BATS_TEST_DIRNAME/../.gitignore" .
+    git init -q
+    git add .gitignore packaging
+    run -0 git ls-files --others --exclude-standard
+    echo "$output"
+    [ -z "$output" ]
 }
 
 # leaving_project DIR NAME=COMMAND...: a project of these tests, with the
