@@ -121,15 +121,20 @@ project_of_tests() {
 JSON
 }
 
+# gated_project DIR NAME=COMMAND...: that project, with CI's gate scripts as
+# they are, and no tools for its gates to need.
+gated_project() {
+    project_of_tests "$@"
+    mkdir "$1/.ci" "$1/tests"
+    cp "$BATS_TEST_DIRNAME"/../.ci/{gate,workflow,workflow-steps.cmake} "$1/.ci"
+    touch "$1/tests/packages"
+}
+
 @test "a workflow's gate fails where the test step's ctest is killed by a signal" {
     local dir="$BATS_TEST_TMPDIR/killed"
     # The test kills the ctest that runs it.
     # shellcheck disable=SC2016 # for the test's shell
-    project_of_tests "$dir" 'killer=sh -c "kill -KILL $PPID"'
-    # The gates as they are, run in that project, which needs no tools.
-    mkdir "$dir/.ci" "$dir/tests"
-    cp "$BATS_TEST_DIRNAME"/../.ci/{gate,workflow,workflow-steps.cmake} "$dir/.ci"
-    touch "$dir/tests/packages"
+    gated_project "$dir" 'killer=sh -c "kill -KILL $PPID"'
     run "$dir/.ci/gate" workflow-p
     echo "$output"
     [ "$status" -ne 0 ]
@@ -140,10 +145,7 @@ JSON
 @test "a gate that has ended leaves none of its descriptors open: a reader of them waits for the gate alone" {
     local dir="$BATS_TEST_TMPDIR/slow"
     # Its one test outlasts the start of the heartbeat, whose sleep outlives the gate.
-    project_of_tests "$dir" 'slow=sleep 2'
-    mkdir "$dir/.ci" "$dir/tests"
-    cp "$BATS_TEST_DIRNAME"/../.ci/{gate,workflow,workflow-steps.cmake} "$dir/.ci"
-    touch "$dir/tests/packages"
+    gated_project "$dir" 'slow=sleep 2'
     # Descriptor 3 a pipe, as bats's own is, whose reader sees its end once every holder has closed it.
     SECONDS=0
     "$dir/.ci/gate" workflow-p 3>&1 >/dev/null 2>&1 | cat >/dev/null
@@ -357,10 +359,8 @@ SH
 leaving_project() {
     local dir=$1
     shift
-    project_of_tests "$dir" "$@"
-    mkdir "$dir/.ci" "$dir/tests" "$dir/bin" "$dir/tmp"
-    cp "$BATS_TEST_DIRNAME"/../.ci/{gate,workflow,workflow-steps.cmake} "$dir/.ci"
-    touch "$dir/tests/packages"
+    gated_project "$dir" "$@"
+    mkdir "$dir/bin" "$dir/tmp"
     printf '%s\n' 'hello:amd64 1.0 install ok installed' 'libc6:arm64 2.36 install ok installed' >"$dir/packages"
     : >"$dir/foreign"
     printf '#!/bin/sh\ncat %s/packages\n' "$dir" >"$dir/bin/dpkg-query"
