@@ -16,15 +16,6 @@ configure() {
 }
 cxx=$(command -v c++)
 
-# copy_sources DIR: the sources, without build trees or git, in a new DIR
-# that the test may write, and bats remove, as any user: the sources may be
-# read-only, as the source release's are.
-copy_sources() {
-    mkdir "$1"
-    tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$1" -xf -
-    chmod -R u+w "$1"
-}
-
 @test "ld.lld missing at the first configure, or gone since, fails configure or the build in one line; once it is there, the tree links what a fresh tree links" {
     # The lived-in tree, then a fresh one in its place: the caller's flags may
     # record the build's path. ld.lld comes and goes in a directory of its own.

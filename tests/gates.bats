@@ -84,9 +84,7 @@ gate=$BATS_TEST_DIRNAME/../.ci/gate
 
 @test "readme-build names each option of its tree that is not the README's default, before it builds" {
     local copy="$BATS_TEST_TMPDIR/copy"
-    mkdir "$copy"
-    tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
-    chmod -R u+w "$copy"
+    copy_sources "$copy"
     "$CMAKE_COMMAND" -S "$copy" -B "$copy/build/ci/readme" -DSWAP_DEMO_STATIC=OFF -DBUILD_TESTING=OFF >/dev/null
     run -1 --separate-stderr "$copy/.ci/gate" readme-build
     echo "$stderr"
@@ -413,8 +411,9 @@ check_left() {
 
 @test "a gate that leaves a mount in its TMPDIR fails, naming the mount point" {
     # In a mount namespace of the test's own, which takes the mount away
-    # when it ends, whatever the gate does.
-    unshare --mount --map-root-user true || skip "no mount namespace for an ordinary user here"
+    # when it ends, whatever the gate does. The kernel makes none in a
+    # chroot, nor for a user where user namespaces are off: no package gives one.
+    unshare --mount --map-root-user true || skip "no mount namespace can be made here, for the check to mount in"
     local dir=$BATS_TEST_TMPDIR/mount
     # shellcheck disable=SC2016 # for the test's shell
     leaving_project "$dir" 'leaves=sh -c "mkdir -p $TMPDIR/root/dev && mount -t tmpfs swap-demo $TMPDIR/root/dev"'
@@ -425,9 +424,8 @@ check_left() {
 @test "a gate that fails before its work leaves nothing, in its TMPDIR or elsewhere" {
     # Its TMPDIR outside the copy, which the gate copies.
     local copy=$BATS_TEST_TMPDIR/copy
-    mkdir -p "$copy" "$BATS_TEST_TMPDIR/tmp"
-    tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
-    chmod -R u+w "$copy"
+    mkdir "$BATS_TEST_TMPDIR/tmp"
+    copy_sources "$copy"
     # The learner's experiment, in a tree without a mySwap to change (such
     # as its own, where this suite runs too), fails with its scratch
     # directory made.

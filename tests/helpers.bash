@@ -25,6 +25,15 @@ for name in $(compgen -e); do
 done
 unset name
 
+# copy_sources DIR: the sources, without build trees or git, in a new DIR
+# that the test may write, and bats remove, as any user: the sources may be
+# read-only, as the source release's are.
+copy_sources() {
+    mkdir "$1"
+    tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$1" -xf -
+    chmod -R u+w "$1"
+}
+
 # Runs a swap-demo binary with the rest of the arguments, in the caller's
 # locale settings and with nothing of the harness's in between.
 in_callers_locale() {
