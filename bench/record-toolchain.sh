@@ -1,48 +1,33 @@
 #!/usr/bin/env bash
-# Records what is kept for one toolchain (processor, glibc version, libstdc++
-# release), run on a new glibc or libstdc++, never for a new processor: the
-# start-up order, built and recorded until it no longer changes, and the
-# figures that the man page's BUGS and the start-up gate read (the address-
-# space limits of the static and the dynamic program, the least C program's
-# instructions). A file whose contents stay the same is left untouched.
+# Records what is kept for the toolchain of a tree (processor, glibc version,
+# libstdc++ release): run it for a new glibc or libstdc++, never for a new
+# processor. The start-up order, recorded from a build laid out by the last
+# recording until it no longer changes, and the figures that the man page's
+# BUGS and bench/startup-cost.sh read: the address-space limits of the static
+# and the dynamic program, and the least C program's instructions. A file
+# whose contents stay the same is left untouched.
 # Usage: bench/record-toolchain.sh [BUILD-DIR]   (default build, the README's tree)
 set -euo pipefail
 tree=${1:-build}
-source=$(cd "$(dirname "$0")/.." && pwd)
-manifest=$tree/swap-demo.manifest
-if [ ! -f "$manifest" ]; then
-    echo "$0: no $manifest: configure the tree first (cmake -S . -B $tree)" >&2
-    exit 1
-fi
-key=$(sed -n 's/^toolchain=//p' "$manifest")
-if [ -z "$key" ]; then
-    echo "$0: $tree links without lld, or its probe could not run: no start-up order is kept for it" >&2
-    exit 1
-fi
-list=$source/cmake/startup-order/$key.txt
-figures=$source/cmake/startup-order/$key.figures
-
-# keep NEW FILE: moves NEW over FILE unless both hold the same.
-keep() {
-    if cmp -s "$1" "$2"; then
-        rm "$1"
-        echo "$2: unchanged"
-    else
-        mv "$1" "$2"
-        echo "$2: recorded"
-    fi
-}
-
-# The first build lays the program out by no list, or the old one; each
-# round records from a build laid out by the last.
+top=$(cd "$(dirname "$0")/.." && pwd)
 build() {
-    cmake -S "$source" -B "$tree" >/dev/null
+    cmake -S "$top" -B "$tree" >/dev/null
     cmake --build "$tree" -t swap-demo >/dev/null
 }
+build
+key=$(sed -n 's/^SWAP_DEMO_STARTUP_KEY:INTERNAL=//p' "$tree/CMakeCache.txt")
+if [ -z "$key" ]; then
+    echo "$0: $tree is no static PIE linked with lld: no start-up order is kept for it" >&2
+    exit 1
+fi
+list=$top/cmake/startup-order/$key.txt
+figures=$top/cmake/startup-order/$key.figures
+# The entries alone: the versions in the header may differ by a point release.
+entries() { grep -v '^#' "$1" 2>/dev/null || true; }
 for round in 1 2 3 4 5; do
-    build
-    "$source/bench/record-startup-order.sh" "$tree/swap-demo" >"$tree/startup-order.new"
-    if cmp -s "$tree/startup-order.new" "$list"; then
+    perl "$top/bench/startup-order.pl" "$tree/swap-demo" >"$tree/startup-order.new"
+    if cmp -s <(entries "$tree/startup-order.new") <(entries "$list"); then
+        echo "$list: the same in round $round"
         break
     fi
     if ((round == 5)); then
@@ -50,22 +35,27 @@ for round in 1 2 3 4 5; do
         exit 1
     fi
     mv "$tree/startup-order.new" "$list"
+    build
 done
 rm -f "$tree/startup-order.new"
-echo "$list: as recorded in round $round"
 
-# The dynamic program beside it, for the man page's second figures.
 dynamic=$tree/toolchain-dynamic
-cmake -S "$source" -B "$dynamic" -DSWAP_DEMO_STATIC=OFF -DBUILD_TESTING=OFF >/dev/null
+cmake -S "$top" -B "$dynamic" -DSWAP_DEMO_STATIC=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$dynamic" -t swap-demo >/dev/null
-ranges() { "$source/bench/address-space-limits.sh" "$2" | sed "s/ *\$//; s/^\\([0-9]*\\) to \\([0-9]*\\) KiB: /$1=\\1 \\2 /"; }
 {
-    echo "# Figures of this toolchain that the man page's BUGS and the start-up gate read, written by bench/record-toolchain.sh."
-    echo "least-c-instructions=$("$source/bench/startup-cost.sh" --yardstick)"
-    ranges static "$tree/swap-demo"
+    echo "# Figures of this toolchain that the man page's BUGS and bench/startup-cost.sh read," \
+        "written by bench/record-toolchain.sh."
+    echo "least-c-instructions=$("$top/bench/startup-cost.sh" --yardstick)"
+    "$top/bench/address-space-limits.sh" "$tree/swap-demo" | sed 's/^/static=/'
     # Only the first and the last: those between name the program's path.
-    ranges dynamic "$dynamic/swap-demo" | sed -n '1p;$p'
+    "$top/bench/address-space-limits.sh" "$dynamic/swap-demo" | sed -n '1s/^/dynamic=/p; $s/^/dynamic=/p'
 } >"$figures.new"
-keep "$figures.new" "$figures"
-# The man page takes the figures in at configure.
-build
+if cmp -s "$figures.new" "$figures"; then
+    rm "$figures.new"
+    echo "$figures: the same"
+else
+    mv "$figures.new" "$figures"
+    echo "$figures: recorded"
+    # The man page takes the figures in at configure.
+    build
+fi

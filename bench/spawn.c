@@ -1,30 +1,18 @@
-/* Runs programs for bench/startup-cost.sh without a shell between runs: their
- * page faults and peak resident set, or paired wall clock of two programs.
- *   spawn measure RUNS PROGRAM       least minor faults, least peak RSS in KiB
- *   spawn pair ROUNDS RUNS A B       per round: A's time over B's, runs alternating
- *   spawn steps PROGRAM              each instruction's offset from the entry point
+/* Runs programs for bench/startup-cost.sh and tests/startup.bats through
+ * posix_spawn, with no shell between runs and no copy of this process that
+ * could fault before exec:
+ *   spawn faults RUNS PROGRAM    the least minor page faults of RUNS runs
+ *   spawn pair ROUNDS RUNS A B   per round, A's time over B's, runs alternating
  * Children get this process's environment and write to /dev/null. */
 #define _GNU_SOURCE
-#include <elf.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/ptrace.h>
 #include <sys/resource.h>
-#include <sys/uio.h>
-#include <sys/user.h>
 #include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
-
-#if defined(__x86_64__)
-#define PROGRAM_COUNTER(registers) (registers).rip
-#elif defined(__aarch64__)
-#define PROGRAM_COUNTER(registers) (registers).pc
-#endif
 
 extern char** environ;
 
@@ -42,7 +30,7 @@ static void checkExit(int status, const char* program)
     }
 }
 
-/* One run through posix_spawn; returns its minor faults. */
+/* One run; returns its minor page faults, from its own rusage. */
 static long runOnce(const char* program, posix_spawn_file_actions_t* actions)
 {
     char* argv[] = {(char*)program, NULL};
@@ -60,81 +48,6 @@ static long runOnce(const char* program, posix_spawn_file_actions_t* actions)
     return usage.ru_minflt;
 }
 
-/* Starts the program traced, and returns once it is stopped after exec: for
- * a program without an interpreter, at its entry point. */
-static pid_t startTraced(const char* program)
-{
-    int status;
-    pid_t pid = fork();
-    if (pid < 0)
-        fail("spawn: fork");
-    if (pid == 0) {
-        char* argv[] = {(char*)program, NULL};
-        if (!freopen("/dev/null", "w", stdout) || ptrace(PTRACE_TRACEME, 0, NULL, NULL) != 0)
-            _exit(127);
-        execve(program, argv, environ);
-        _exit(127);
-    }
-    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status))
-        fail("spawn: exec stop");
-    return pid;
-}
-
-/* Peak resident set of the program's own image: read at its exit under
- * ptrace, since ru_maxrss would also hold this process's set from before exec. */
-static long peakResident(const char* program)
-{
-    char path[64], line[256];
-    long peak = -1;
-    int status;
-    pid_t pid = startTraced(program);
-    if (ptrace(PTRACE_SETOPTIONS, pid, NULL, (void*)PTRACE_O_TRACEEXIT) != 0 ||
-        ptrace(PTRACE_CONT, pid, NULL, NULL) != 0)
-        fail("spawn: ptrace");
-    while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
-        if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
-            snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
-            FILE* file = fopen(path, "r");
-            while (file && fgets(line, sizeof line, file))
-                sscanf(line, "VmHWM: %ld", &peak);
-            if (file)
-                fclose(file);
-        }
-        int signal = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
-        ptrace(PTRACE_CONT, pid, NULL, (void*)(long)signal);
-    }
-    checkExit(status, program);
-    return peak;
-}
-
-/* Single-steps one run natively: unlike a run under valgrind, it takes the
- * routines that glibc picks for this processor. */
-static void steps(const char* program)
-{
-#ifndef PROGRAM_COUNTER
-    fprintf(stderr, "spawn: %s: no single-step for this processor\n", program);
-    exit(1);
-#else
-    int status;
-    pid_t pid = startTraced(program);
-    struct user_regs_struct registers;
-    struct iovec io = {&registers, sizeof registers};
-    unsigned long long entry = 0;
-    for (int first = 1;; first = 0) {
-        if (ptrace(PTRACE_GETREGSET, pid, (void*)NT_PRSTATUS, &io) != 0)
-            fail("spawn: ptrace");
-        if (first)
-            entry = PROGRAM_COUNTER(registers);
-        printf("%llx\n", (unsigned long long)PROGRAM_COUNTER(registers) - entry);
-        if (ptrace(PTRACE_SINGLESTEP, pid, NULL, NULL) != 0 || waitpid(pid, &status, 0) != pid)
-            fail("spawn: ptrace");
-        if (!WIFSTOPPED(status))
-            break;
-    }
-    checkExit(status, program);
-#endif
-}
-
 static double now(void)
 {
     struct timespec t;
@@ -148,23 +61,17 @@ int main(int argc, char** argv)
     if (posix_spawn_file_actions_init(&actions) != 0 ||
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0) != 0)
         fail("spawn: file actions");
-    if (argc == 4 && strcmp(argv[1], "measure") == 0) {
-        long runs = atol(argv[2]), faults = -1, peak = -1;
-        for (long i = 0; i < runs; i++) {
-            long f = runOnce(argv[3], &actions), p = peakResident(argv[3]);
-            if (faults < 0 || f < faults)
-                faults = f;
-            if (peak < 0 || p < peak)
-                peak = p;
+    if (argc == 4 && strcmp(argv[1], "faults") == 0) {
+        long least = -1;
+        for (long i = 0; i < atol(argv[2]); i++) {
+            long faults = runOnce(argv[3], &actions);
+            least = least < 0 || faults < least ? faults : least;
         }
-        printf("%ld %ld\n", faults, peak);
-    } else if (argc == 3 && strcmp(argv[1], "steps") == 0) {
-        steps(argv[2]);
+        printf("%ld\n", least);
     } else if (argc == 6 && strcmp(argv[1], "pair") == 0) {
-        long rounds = atol(argv[2]), runs = atol(argv[3]);
-        for (long r = 0; r < rounds; r++) {
+        for (long round = 0; round < atol(argv[2]); round++) {
             double a = 0, b = 0;
-            for (long i = 0; i < runs; i++) {
+            for (long i = 0; i < atol(argv[3]); i++) {
                 double start = now();
                 runOnce(argv[4], &actions);
                 double middle = now();
@@ -175,8 +82,7 @@ int main(int argc, char** argv)
             printf("%.4f\n", a / b);
         }
     } else {
-        fprintf(stderr, "usage: spawn measure RUNS PROGRAM | spawn pair ROUNDS RUNS A B | spawn "
-                        "steps PROGRAM\n");
+        fprintf(stderr, "usage: spawn faults RUNS PROGRAM | spawn pair ROUNDS RUNS A B\n");
         return 2;
     }
     return 0;

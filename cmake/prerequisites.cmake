@@ -1,40 +1,28 @@
-# Read before project(): the build tool and the compiler that a preset names
-# are looked up first, so that a missing one fails in one line that names its
-# Debian package (from tests/packages), which CMake's own error does not.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../tests/packages swapDemoPackages REGEX "^[a-z]+ ")
+# Read before project(): a missing build tool or compiler of a preset fails in
+# one line that names its Debian package (from tests/packages), which
+# CMake's own error does not.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../tests/packages" swapDemoRows REGEX "^[a-z]+ ")
 macro(swap_demo_require tool)
-  find_program(swapDemoTool NAMES ${ARGN} ${tool})
-  if(NOT swapDemoTool)
+  find_program(swapDemoFound NAMES ${tool} NO_CACHE)
+  if(NOT swapDemoFound)
     set(swapDemoPackage "")
-    foreach(row IN LISTS swapDemoPackages)
-      string(REPLACE " " ";" row "${row}")
-      list(GET row 1 swapDemoName)
-      if(swapDemoName STREQUAL "${tool}")
-        list(GET row 2 swapDemoPackage)
+    foreach(swapDemoRow IN LISTS swapDemoRows)
+      string(REPLACE " " ";" swapDemoRow "${swapDemoRow}")
+      list(GET swapDemoRow 1 swapDemoTool)
+      if(swapDemoTool STREQUAL "${tool}")
+        list(GET swapDemoRow 2 swapDemoPackage)
         set(swapDemoPackage " (Debian: ${swapDemoPackage})")
-        # The gates that a ci row's tool is for.
-        list(GET row 0 swapDemoKind)
-        list(LENGTH row swapDemoColumns)
-        if(swapDemoKind STREQUAL "ci" AND swapDemoColumns GREATER 3)
-          list(GET row 3 swapDemoFor)
-          string(REPLACE "," ", " swapDemoFor "${swapDemoFor}")
-          string(APPEND swapDemoPackage ", which the gates ${swapDemoFor} need")
-        endif()
       endif()
     endforeach()
     message(FATAL_ERROR " swap-demo: ${tool} is not installed${swapDemoPackage}")
   endif()
-  unset(swapDemoTool CACHE)
 endmacro()
-# A tree configured before keeps the path where each was found: one gone
-# since is looked for by its name again.
-if(CMAKE_GENERATOR STREQUAL "Ninja" AND CMAKE_MAKE_PROGRAM AND NOT EXISTS "${CMAKE_MAKE_PROGRAM}")
+# A tree configured before keeps the path where each was found: one gone since is looked for by its name again.
+if(CMAKE_GENERATOR STREQUAL "Ninja" AND NOT EXISTS "${CMAKE_MAKE_PROGRAM}")
   unset(CMAKE_MAKE_PROGRAM CACHE)
+  swap_demo_require(ninja)
 endif()
-if(CMAKE_GENERATOR STREQUAL "Ninja" AND NOT CMAKE_MAKE_PROGRAM)
-  swap_demo_require(ninja ninja-build)
-endif()
-if(CMAKE_CXX_COMPILER AND (NOT IS_ABSOLUTE "${CMAKE_CXX_COMPILER}" OR NOT EXISTS "${CMAKE_CXX_COMPILER}"))
-  get_filename_component(swapDemoName "${CMAKE_CXX_COMPILER}" NAME)
-  swap_demo_require(${swapDemoName})
+if(CMAKE_CXX_COMPILER AND NOT EXISTS "${CMAKE_CXX_COMPILER}")
+  get_filename_component(swapDemoCompiler "${CMAKE_CXX_COMPILER}" NAME)
+  swap_demo_require(${swapDemoCompiler})
 endif()

@@ -10,4 +10,4 @@ fcntl(STDOUT, F_SETFL, $flags | O_NONBLOCK) or die "fcntl: $!";
 for my $n (4096, 1) {
     1 while syswrite STDOUT, "x" x $n;
 }
-exec @ARGV or die "exec: $!";
+exec { $ARGV[0] } @ARGV or die "exec: $!";

@@ -25,15 +25,6 @@ for name in $(compgen -e); do
 done
 unset name
 
-# copy_sources DIR: the sources, without build trees or git, in a new DIR
-# that the test may write, and bats remove, as any user: the sources may be
-# read-only, as the source release's are.
-copy_sources() {
-    mkdir "$1"
-    tar -C "$BATS_TEST_DIRNAME/.." --exclude=./build --exclude=./.git -cf - . | tar -C "$1" -xf -
-    chmod -R u+w "$1"
-}
-
 # Runs a swap-demo binary with the rest of the arguments, in the caller's
 # locale settings and with nothing of the harness's in between.
 in_callers_locale() {
@@ -43,12 +34,13 @@ in_callers_locale() {
 }
 
 setup() {
-    # ctest passes what the build knows; run by hand, a suite takes it from
-    # the README's build, one NAME=VALUE a line.
-    local known=$BATS_TEST_DIRNAME/../build/tests/bats-environment name value
-    if [ -z "${SWAP_DEMO:-}" ] && [ -f "$known" ]; then
+    # ctest passes what the build knows; run by hand, or by a gate, a suite
+    # takes what is not set from the tree's record, one NAME=VALUE a line:
+    # SWAP_DEMO_BUILD_DIR's, or the README's build/.
+    local known=${SWAP_DEMO_BUILD_DIR:-$BATS_TEST_DIRNAME/../build}/tests/bats-environment name value
+    if [ -f "$known" ]; then
         while IFS='=' read -r name value; do
-            export "$name=$value"
+            [ -n "${!name+set}" ] || export "$name=$value"
         done <"$known"
     fi
     [ -x "${SWAP_DEMO:-}" ] || {
@@ -117,31 +109,4 @@ expected_writes() {
     while IFS= read -r line; do
         printf 'write(1, "%s\\n", %d) %s\n' "$line" $((${#line} + 1)) "$1"
     done <"$expected"
-}
-
-# path_without PROGRAM...: a directory for PATH with every program of the
-# directories on PATH but these, the first directory's where two have one of a name.
-path_without() {
-    local bin="$BATS_TEST_TMPDIR/bin" dirs i
-    rm -rf "$bin"
-    mkdir "$bin"
-    IFS=: read -ra dirs <<<"$PATH"
-    for ((i = ${#dirs[@]} - 1; i >= 0; i--)); do
-        if [ -d "${dirs[i]}" ]; then
-            ln -sf "${dirs[i]}"/* "$bin"
-        fi
-    done
-    for i; do
-        rm -f "$bin/$i"
-    done
-    echo "$bin"
-}
-
-# figures_key FILE: the name that the man page's figures of a toolchain's
-# recorded FILE begin with, as cmake/install.cmake makes it.
-figures_key() {
-    local key
-    key=$(basename "$1" .figures)
-    key=${key//[^A-Za-z0-9]/_}
-    echo "${key^^}"
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bats
 # The suites' verdict depends on the program alone: whatever locale settings
 # the caller has, installed or not, the suites that compare its output pass.
+# labels: installed
 
 load helpers
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bats
 # The normal run: exactly two lines on stdout, each sent as soon as it is complete.
+# labels: installed
 
 load helpers
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bats
 # Output that cannot be written or closed: the run goes on, then reports the
 # first failure with its reason and exits 1.
+# labels: installed
 
 load helpers
 

@@ -1,0 +1,20 @@
+// The lab's starting file: mySwap exchanges two strings that it receives by
+// reference. Build and run: g++ -std=c++17 -Wall -Wextra swap.cpp && ./a.out
+#include <iostream>
+#include <string>
+
+void mySwap(std::string& a, std::string& b)
+{
+    std::string tmp = a;
+    a = b;
+    b = tmp;
+}
+
+int main()
+{
+    std::string playerA = "mickie";
+    std::string playerB = "minnie";
+    std::cout << "Values before swap(): " << playerA << ", " << playerB << '\n';
+    mySwap(playerA, playerB);
+    std::cout << "Values AFTER swap():  " << playerA << ", " << playerB << '\n';
+}
