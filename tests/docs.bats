@@ -1,7 +1,7 @@
 #!/usr/bin/env bats
 # What the docs say agrees with what the tree has: each fact stated in more
 # than one place, each omission, each command a reader is told to run.
-# labels: upstream
+# labels: upstream sources
 
 load helpers
 
@@ -114,6 +114,8 @@ joined() {
     "$CMAKE_COMMAND" --build "$SWAP_DEMO_BUILD_DIR" --target help | sed -n 's/^\.\.\. \([^ ]*\).*/\1/p; s/^\([^ :/]*\): .*/\1/p' \
         >"$BATS_TEST_TMPDIR/targets"
     while read -r target; do
+        # dist, which configure makes only in a checkout of git.
+        [ "$target" != dist ] || [ -d "$top/.git" ] || continue
         grep -qxF -- "$target" "$BATS_TEST_TMPDIR/targets" || missing+=("the build target $target")
     done < <(grep -oE -- '(^| )(-t|--target) [A-Za-z0-9_-]+' "$BATS_TEST_TMPDIR/spans" | awk '{ print $NF }' | LC_ALL=C sort -u)
     [ "${#missing[@]}" -eq 0 ] || {
@@ -207,7 +209,8 @@ joined() {
     while read -r word; do
         [ -z "${awk[$word]:-}" ] || continue
         path=$(type -P "$word") && paths[$word]=$(realpath "$path")
-    done < <(cd "$top" && tree_files | grep -E '^(\.ci/|tests/.*\.(bats|bash)$|bench/.*\.sh$|packaging/debian/(rules|tests/))' |
+    # Debian's build and autopkgtest have theirs from debian/control.
+    done < <(cd "$top" && tree_files | grep -E '^(\.ci/|tests/.*\.(bats|bash)$|bench/.*\.(sh|bash)$)' |
         xargs sed -E 's/(^|[[:space:]])#.*//' |
         grep -oE '(^[[:space:]]*|[|;&`] *|\$\(|(^|[[:space:]])\( *|\b(run|then|do|else|exec|command -v) +|! +)[a-z][a-z0-9+._-]+( |$)' |
         grep -oE '[a-z][a-z0-9+._-]+ ?$' | tr -d ' ' | LC_ALL=C sort -u)

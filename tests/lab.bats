@@ -2,7 +2,7 @@
 # The lab that a teacher hands out: in a copy of lab/ outside the tree, each
 # example, built with g++ alone and with clang++, prints what lab/ANSWERS.md
 # shows, or fails with the errors that it names.
-# labels: upstream
+# labels: upstream sources
 
 bats_require_minimum_version 1.5.0
 
