@@ -21,6 +21,7 @@ built_with_line() {
 
 to_pipe() { "$1" | cat; }
 to_file() { "$1" >"$BATS_TEST_TMPDIR/file" && cat "$BATS_TEST_TMPDIR/file"; }
+to_full_device() { "$1" >/dev/full; }
 
 @test "a line added after the AFTER line, or before the last return, reaches a pipe and a file" {
     local where how
@@ -34,7 +35,7 @@ to_file() { "$1" >"$BATS_TEST_TMPDIR/file" && cat "$BATS_TEST_TMPDIR/file"; }
             [ ! -s "$err" ]
         done
         # To a full device, it is said in one line.
-        run_demo eval '"$BATS_TEST_TMPDIR/$where" >/dev/full'
+        run_demo to_full_device "$BATS_TEST_TMPDIR/$where"
         [ "$status" -eq 1 ]
         cmp - "$err" <<<"swap-demo: write error: No space left on device"
     done
