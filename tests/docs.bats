@@ -81,7 +81,8 @@ joined() {
             # One that repeats the README's test command is run where that is.
             [ "$file" = HACKING.md ] && [ "$name" = submit ] &&
                 cmp -s <("$top/tests/recipe" submit "$top/$file") <("$top/tests/recipe" test "$top/README.md") && continue
-            grep -qE "recipe['\"]? +(--run +)?$name( |\$)" "$top"/.ci/* "$top"/tests/*.bats || {
+            # By tests/recipe, or by the gates that run .ci/recipes FILE NAME.
+            grep -qE "recipe['\"]? +(--run +)?$name( |\$)|\.md +$name( |\)|\$)" "$top"/.ci/* "$top"/tests/*.bats || {
                 echo "$file: no test or gate runs the recipe $name"
                 bad=1
             }
