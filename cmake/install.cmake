@@ -39,17 +39,12 @@ configure_file(doc/swap-demo.1.in swap-demo.1 @ONLY)
 # The copyright is Debian's, of the sources; a static program also carries
 # parts of the C and C++ runtimes, whose licences it names.
 set(copyright "${PROJECT_SOURCE_DIR}/packaging/debian/copyright")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${copyright}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${copyright}" "${PROJECT_SOURCE_DIR}/packaging/static-copyright")
 file(READ "${copyright}" text)
 if(SWAP_DEMO_LINKAGE STREQUAL "static-pie")
   # In the header paragraph, as the copyright format has it.
-  string(REGEX REPLACE "(\nUpstream-Contact: [^\n]*\n)" "\\1Comment: This build is linked statically: the program also contains parts of
- the GNU C Library, under the GNU Lesser General Public License version 2.1 or
- later (/usr/share/common-licenses/LGPL-2.1), and of libstdc++ and libgcc,
- under the GNU General Public License version 3 or later
- (/usr/share/common-licenses/GPL-3) with version 3.1 of the GCC Runtime Library
- Exception. To link it with another C library, build it from its sources with
- -DSWAP_DEMO_STATIC=OFF.\n" text "${text}")
+  file(READ "${PROJECT_SOURCE_DIR}/packaging/static-copyright" comment)
+  string(REGEX REPLACE "(\nUpstream-Contact: [^\n]*\n)" "\\1${comment}" text "${text}")
 endif()
 file(GENERATE OUTPUT copyright CONTENT "${text}")
 

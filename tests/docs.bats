@@ -42,7 +42,7 @@ joined() {
     # Formats without comments, and recorded data.
     local -A cannot=([CMakePresets.json]=1 [LICENSE]=1 [MANIFEST]=1 [tests/expected-output]=1
         [packaging/changelog]=1 [packaging/debian/changelog]=1 [packaging/debian/copyright]=1
-        [packaging/debian/source/format]=1)
+        [packaging/debian/source/format]=1 [packaging/static-copyright]=1)
     while IFS= read -r file; do
         [ -z "${cannot[$file]:-}" ] || continue
         case $file in *.json | *.svg | *.png) continue ;; esac
