@@ -8,15 +8,19 @@ load helpers
 top=$BATS_TEST_DIRNAME/..
 
 # The files of the source tree: what git tracks in a checkout, and in a
-# release the list it was packed with, each of which must be there. Nothing
-# else, so that a build tree, a contributor's notes or an editor's backup
-# changes no verdict.
+# release the list it was packed with, each of which must be there; in an
+# export of neither, what git would track, by the tree's .gitignore.
+# Nothing else, so that a build tree, a contributor's notes or an editor's
+# backup changes no verdict.
 tree_files() {
     if git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1 &&
         [ "$(git -C "$top" rev-parse --show-toplevel)" -ef "$top" ]; then
         git -C "$top" ls-files
-    else
+    elif [ -f "$top/MANIFEST" ]; then
         cat "$top/MANIFEST"
+    else
+        git init -q --bare "$BATS_TEST_TMPDIR/export.git"
+        git --git-dir="$BATS_TEST_TMPDIR/export.git" --work-tree="$top" ls-files --others --exclude-standard
     fi
 }
 
