@@ -24,11 +24,12 @@ endfunction()
 set(dir "${CMAKE_BINARY_DIR}/debian")
 debian_gate(debian-testbed testbed 1 "" "")
 debian_gate(debian-chroot chroot 1 "" "")
-debian_gate(debian-native native 2 "" "debian-chroot;release" "${release}" "${dir}-chroot")
-debian_gate(debian-cross cross 1 "" "debian-chroot;release" "${release}" "${dir}-chroot")
+debian_gate(debian-native native 2 "" "debian-chroot;release" "${release}" "${dir}-chroot/buildd.tar")
+debian_gate(debian-cross cross 1 "" "debian-chroot;release" "${release}" "${dir}-chroot/buildd.tar")
 debian_gate(debian-lint lint 1 "" "debian-native;debian-cross" "${dir}-native" "${dir}-cross")
-debian_gate(debian-autopkgtest autopkgtest 1 "" "debian-native;debian-testbed" "${dir}-native" "${dir}-testbed")
-debian_gate(debian-reprotest reprotest 2 reproducibility "debian-native;debian-chroot" "${dir}-native" "${dir}-chroot")
+debian_gate(debian-autopkgtest autopkgtest 1 "" "debian-native;debian-testbed" "${dir}-native" "${dir}-testbed/apt.tar")
+debian_gate(debian-reprotest reprotest 2 reproducibility "debian-native;debian-chroot" "${dir}-native"
+            "${dir}-chroot/buildd.tar")
 # The longest chain starts first: ctest has no times of its own on a fresh machine.
 set_tests_properties(debian-chroot PROPERTIES COST 1000)
 # The systems' tarballs, 1 GiB, go once the gates that use them are done.
