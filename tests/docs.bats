@@ -38,7 +38,7 @@ joined() {
             return 1
         }
     }
-    tree_files | grep -qx main.cpp
+    grep -qx main.cpp <(tree_files)
 }
 
 @test "the first line of every file says what it is for, where the format allows a comment" {
@@ -146,19 +146,19 @@ joined() {
     # What the man page calls the values of each mySwap.
     local -A says=([std::string]="strings" ['std::int32_t']='32\-bit integers')
     while read -r routine; do
-        joined "$top/README.md" | grep -qF "\`$routine" || joined "$top/HACKING.md" | grep -qF "\`$routine" || {
+        grep -qF "\`$routine" <(joined "$top/README.md") || grep -qF "\`$routine" <(joined "$top/HACKING.md") || {
             echo "main.cpp's $routine is named in neither README.md nor HACKING.md"
             bad=1
         }
     done < <(sed -nE 's/^[a-z][A-Za-z0-9_:<>]* ([a-zA-Z][A-Za-z0-9_]*)\(.*/\1/p' "$top/main.cpp" | LC_ALL=C sort -u)
     while read -r signature; do
-        joined "$top/README.md" | grep -qF "\`$signature\`" || {
+        grep -qF "\`$signature\`" <(joined "$top/README.md") || {
             echo "README.md does not name $signature"
             bad=1
         }
         type=${signature#mySwap(}
         type=${type%%&*}
-        [ -n "${says[$type]:-}" ] && joined "$top/doc/swap-demo.1.in" | grep -qF -- "${says[$type]}" || {
+        [ -n "${says[$type]:-}" ] && grep -qF -- "${says[$type]}" <(joined "$top/doc/swap-demo.1.in") || {
             echo "the man page does not say what $signature exchanges (add its words to this test's table)"
             bad=1
         }
@@ -170,8 +170,8 @@ joined() {
     local version year least wrong=()
     version=$(sed -n 's/^  VERSION \([0-9.]*\)$/\1/p' "$top/CMakeLists.txt")
     [ -n "$version" ]
-    head -n 1 "$top/packaging/changelog" | grep -qF "swap-demo ($version) " || wrong+=("packaging/changelog's top entry is not $version")
-    head -n 1 "$top/packaging/debian/changelog" | grep -qE "^swap-demo \\($version-[0-9]+\\) " ||
+    grep -qF "swap-demo ($version) " <(head -n 1 "$top/packaging/changelog") || wrong+=("packaging/changelog's top entry is not $version")
+    grep -qE "^swap-demo \\($version-[0-9]+\\) " <(head -n 1 "$top/packaging/debian/changelog") ||
         wrong+=("packaging/debian/changelog's top entry is not $version with a revision")
     # The year of the release, from its changelog, ends every copyright.
     year=$(sed -n '0,/^ -- /s/^ -- .*, [0-9]* [A-Z][a-z]* \([0-9]\{4\}\) .*/\1/p' "$top/packaging/changelog")
@@ -181,20 +181,20 @@ joined() {
         wrong+=("packaging/debian/copyright's three copyrights do not end in $year")
     # The least CMake.
     least=$(sed -n 's/^cmake_minimum_required(VERSION \([0-9.]*\)\.\.\..*/\1/p' "$top/CMakeLists.txt")
-    joined "$top/README.md" | grep -qF "CMake $least or newer" || wrong+=("README.md does not say CMake $least or newer")
+    grep -qF "CMake $least or newer" <(joined "$top/README.md") || wrong+=("README.md does not say CMake $least or newer")
     grep -qF "\"cmakeMinimumRequired\": { \"major\": ${least%.*}, \"minor\": ${least#*.}," "$top/CMakePresets.json" ||
         wrong+=("CMakePresets.json asks for another CMake than $least")
     # The least compilers, and the workflow that builds with the oldest.
     local gnu clang
     gnu=$(sed -n 's/^set(leastVersion_GNU \([0-9]*\))$/\1/p' "$top/CMakeLists.txt")
     clang=$(sed -n 's/^set(leastVersion_Clang \([0-9]*\))$/\1/p' "$top/CMakeLists.txt")
-    joined "$top/README.md" | grep -qF "g++ $gnu or newer (or clang++ $clang or newer)" ||
+    grep -qF "g++ $gnu or newer (or clang++ $clang or newer)" <(joined "$top/README.md") ||
         wrong+=("README.md does not say g++ $gnu or newer (or clang++ $clang or newer)")
     grep -qF "\"CMAKE_CXX_COMPILER\": \"g++-$gnu\"" "$top/CMakePresets.json" || wrong+=("no preset builds with g++-$gnu")
     grep -qE "^ci g\\+\\+-$gnu g\\+\\+-$gnu " "$top/tests/packages" || wrong+=("tests/packages does not install g++-$gnu")
     # The exit status of a failure, as the program gives it.
     run bash -c '"$1" >/dev/full' - "$SWAP_DEMO"
-    joined "$top/README.md" | grep -qF "exits with status $status." || wrong+=("README.md does not say exits with status $status.")
+    grep -qF "exits with status $status." <(joined "$top/README.md") || wrong+=("README.md does not say exits with status $status.")
     sed -n '/^\.SH EXIT STATUS/,/^\.SH /{/^\.B [0-9]/s/^\.B //p;}' "$top/doc/swap-demo.1.in" | paste -sd' ' |
         grep -qx "0 $status" || wrong+=("the man page's EXIT STATUS does not list 0 and $status")
     [ "${#wrong[@]}" -eq 0 ] || {
@@ -224,7 +224,7 @@ joined() {
         for word in "${!paths[@]}"; do
             [ "${paths[$word]}" = "${path# }" ] || continue
             # A row names the program, or its package (g++ for g++-12's c++).
-            grep -qxF -e "$word" -e "$package" -e "${package%-[0-9]*}" <<<"$rows" && continue
+            grep -qxF -e "$word" -e "$package" -e "${package%%-[0-9]*}" <<<"$rows" && continue
             [[ $(dpkg-query -W -f='${Essential} ${Priority}' "$package") =~ ^(yes|no\ required|no\ important) ]] && continue
             missing+=("$word ($package)")
         done

@@ -82,7 +82,7 @@ load helpers
 
 @test "it says how the program is linked, as its own headers say" {
     local linked other
-    if readelf -lW "$binary" | grep -q 'Requesting program interpreter'; then
+    if grep -q 'Requesting program interpreter' <(readelf -lW "$binary"); then
         linked=dynamically other=statically
     else
         linked=statically other=dynamically
