@@ -62,13 +62,17 @@ launcher() {
         echo "$1"
         return
     fi
-    local script emulator
+    local script emulator word
     read -ra emulator <<<"$SWAP_DEMO_EMULATOR"
     script=$(mktemp "$BATS_TEST_TMPDIR/emulated.XXXX")
+    # sh, which heeds no locale: bash would warn of one not installed,
+    # beside what the program prints.
     {
-        echo '#!/usr/bin/env bash'
+        echo '#!/bin/sh'
         printf 'exec'
-        printf ' %q' "${emulator[@]}" "$1"
+        for word in "${emulator[@]}" "$1"; do
+            printf " '%s'" "${word//\'/\'\\\'\'}"
+        done
         printf ' "$@"\n'
     } >"$script"
     chmod +x "$script"
