@@ -1,9 +1,6 @@
 # How swap-demo is linked, hardened and laid out. Sets SWAP_DEMO_LINKAGE
 # (static-pie or dynamic) and, in note, what configure says of it.
-set(x86_64 FALSE)
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-  set(x86_64 TRUE)
-endif()
+string(REGEX MATCH "^(x86_64|AMD64|amd64)$" x86_64 "${CMAKE_SYSTEM_PROCESSOR}")
 set(note "")
 
 # A distribution links dynamically (Debian policy 10.1) with its own flags;
@@ -16,7 +13,6 @@ if(SWAP_DEMO_STATIC AND NOT SWAP_DEMO_DISTRIBUTION AND NOT SWAP_DEMO_SANITIZERS)
     unset(SWAP_DEMO_LD_LLD CACHE)
     # Where the compiler looks: on PATH.
     find_program(SWAP_DEMO_LD_LLD ld.lld NO_DEFAULT_PATH PATHS ENV PATH)
-    mark_as_advanced(SWAP_DEMO_LD_LLD)
     if(NOT SWAP_DEMO_LD_LLD)
       message(FATAL_ERROR " swap-demo: ld.lld is not installed (Debian: lld), which links the static PIE;"
                           " install it, or configure with -DSWAP_DEMO_LLD=OFF")

@@ -5,7 +5,11 @@
 # where it is set (a distribution's build sets it), else the top entry of
 # the changelog.
 set(changelog "${PROJECT_SOURCE_DIR}/packaging/changelog")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${changelog}")
+set(figures "${PROJECT_SOURCE_DIR}/cmake/startup-order/x86_64-glibc2.36-libstdc++12.figures")
+set(copyright "${PROJECT_SOURCE_DIR}/packaging/debian/copyright")
+# Read here, not by configure_file: a change to one configures again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${changelog}" "${figures}" "${copyright}"
+                                                               "${PROJECT_SOURCE_DIR}/packaging/static-copyright")
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   string(TIMESTAMP SWAP_DEMO_DATE "%Y-%m-%d" UTC)
 else()
@@ -17,8 +21,6 @@ endif()
 
 # What the page says of how this build is linked, and of the least
 # address-space limit it starts under, measured for its linkage on Debian 12.
-set(figures "${PROJECT_SOURCE_DIR}/cmake/startup-order/x86_64-glibc2.36-libstdc++12.figures")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${figures}")
 set(measured static)
 set(SWAP_DEMO_LINKED "statically linked: it has no dynamic loader, and the loader's variables, such as
 .BR LD_PRELOAD ,
@@ -38,8 +40,6 @@ configure_file(doc/swap-demo.1.in swap-demo.1 @ONLY)
 
 # The copyright is Debian's, of the sources; a static program also carries
 # parts of the C and C++ runtimes, whose licences it names.
-set(copyright "${PROJECT_SOURCE_DIR}/packaging/debian/copyright")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${copyright}" "${PROJECT_SOURCE_DIR}/packaging/static-copyright")
 file(READ "${copyright}" text)
 if(SWAP_DEMO_LINKAGE STREQUAL "static-pie")
   # In the header paragraph, as the copyright format has it.
