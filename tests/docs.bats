@@ -20,7 +20,8 @@ tree_files() {
         cat "$top/MANIFEST"
     else
         git init -q --bare "$BATS_TEST_TMPDIR/export.git"
-        git --git-dir="$BATS_TEST_TMPDIR/export.git" --work-tree="$top" ls-files --others --exclude-standard
+        # From the top: git lists what is under the directory it runs in.
+        git -C "$top" --git-dir="$BATS_TEST_TMPDIR/export.git" --work-tree=. ls-files --others --exclude-standard
     fi
 }
 
