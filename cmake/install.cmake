@@ -49,11 +49,10 @@ endif()
 file(GENERATE OUTPUT copyright CONTENT "${text}")
 
 # -n keeps the name and time out of the header.
-find_program(GZIP_EXECUTABLE gzip REQUIRED)
 add_custom_command(
   OUTPUT swap-demo.1.gz changelog.gz
-  COMMAND "${GZIP_EXECUTABLE}" -9n -c swap-demo.1 > swap-demo.1.gz
-  COMMAND "${GZIP_EXECUTABLE}" -9n -c "${changelog}" > changelog.gz
+  COMMAND gzip -9n -c swap-demo.1 > swap-demo.1.gz
+  COMMAND gzip -9n -c "${changelog}" > changelog.gz
   DEPENDS "${PROJECT_BINARY_DIR}/swap-demo.1" "${changelog}"
   VERBATIM)
 add_custom_target(swap-demo-docs ALL DEPENDS swap-demo.1.gz changelog.gz)
