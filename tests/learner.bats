@@ -40,3 +40,15 @@ to_full_device() { "$1" >/dev/full; }
         cmp - "$err" <<<"swap-demo: write error: No space left on device"
     done
 }
+
+@test "with the &s of the string mySwap taken out, the unit tests fail, saying why" {
+    local copy=$BATS_TEST_TMPDIR/by-value
+    mkdir "$copy"
+    sed 's/^void mySwap(std::string& a, std::string& b)$/void mySwap(std::string a, std::string b)/' \
+        "$BATS_TEST_DIRNAME/../main.cpp" >"$copy/main.cpp"
+    grep -qx 'void mySwap(std::string a, std::string b)' "$copy/main.cpp"
+    "$SWAP_DEMO_CXX" -std=c++17 -I "$copy" -o "$copy/mySwap_test" "$BATS_TEST_DIRNAME/mySwap_test.cpp" -lgtest_main -lgtest
+    run "$copy/mySwap_test" --gtest_filter='*TheDemonstrationPair*'
+    [ "$status" -ne 0 ]
+    grep -F "mySwap left the caller's variables as they were: does it take them by reference (&)?" <<<"$output"
+}
