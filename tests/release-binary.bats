@@ -10,8 +10,9 @@ load helpers
 # alone (of pie, stackprotector, relro, bindnow).
 hardened() {
     local option options=()
-    for option in pie stackprotector fortify relro bindnow cfprotection; do
-        [[ " $1 " == *" $option "* ]] || options+=("--no$option")
+    # Those that this hardening-check knows: Debian 13's knows more.
+    for option in pie stackprotector fortify relro bindnow cfprotection stackclash branchprotection; do
+        [[ " $1 " == *" $option "* ]] || ! grep -q -- "--no$option" <(hardening-check --help) || options+=("--no$option")
     done
     hardening-check "${options[@]}" "$2"
 }
