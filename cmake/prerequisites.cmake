@@ -3,6 +3,8 @@
 # CMake's own error does not.
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../tests/packages" swapDemoRows REGEX "^[a-z]+ ")
 macro(swap_demo_require tool)
+  # find_program looks no further where its variable is set already.
+  unset(swapDemoFound)
   find_program(swapDemoFound NAMES ${tool} NO_CACHE)
   if(NOT swapDemoFound)
     set(swapDemoPackage "")
