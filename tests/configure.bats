@@ -152,6 +152,11 @@ path_without() {
         IFS='|' read -r tool argument package <<<"$case"
         refused "$BATS_TEST_TMPDIR/$tool" "${tool#gone-} is not installed (Debian: $package)"
     done
+    # With Ninja there, as the presets have it, the compiler is still named.
+    mkdir "$tools"
+    ln -s "$(command -v ninja)" "$tools/ninja"
+    PATH=$tools:$bin configure "$BATS_TEST_TMPDIR/ninja-g++-11" -GNinja -DCMAKE_CXX_COMPILER=g++-11 || true
+    refused "$BATS_TEST_TMPDIR/ninja-g++-11" "g++-11 is not installed (Debian: g++-11)"
 }
 
 @test "a missing ld.lld is refused in one line that names lld and -DSWAP_DEMO_LLD=OFF, which then configures" {
