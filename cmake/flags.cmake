@@ -1,7 +1,6 @@
 # How swap-demo is linked, hardened and laid out. Sets SWAP_DEMO_LINKAGE
 # (static-pie or dynamic) and, in note, what configure says of it.
 string(REGEX MATCH "^(x86_64|AMD64|amd64)$" x86_64 "${CMAKE_SYSTEM_PROCESSOR}")
-set(note "")
 
 # A distribution links dynamically (Debian policy 10.1) with its own flags;
 # the sanitizers' runtime is dynamic.
